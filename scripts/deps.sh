@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Tintora needs, only those that are missing.
+#   scripts/deps.sh run    what building and starting the program needs
+#   scripts/deps.sh test   what building and running every test and benchmark needs
+set -euo pipefail
+
+run_pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
+          libgl-dev libxkbcommon-dev libxcb1-dev libxcb-shm0-dev libxcb-xtest0-dev
+          fonts-liberation fonts-dejavu-core xdg-utils xvfb xauth xdotool x11-utils)
+test_pkgs=("${run_pkgs[@]}" libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+           xclip x11-xserver-utils python3)
+
+case "${1:-test}" in
+  run) wanted=("${run_pkgs[@]}") ;;
+  test) wanted=("${test_pkgs[@]}") ;;
+  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac
+
+missing=()
+for p in "${wanted[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,1 @@
+// Placeholder: the screen picker lives here.

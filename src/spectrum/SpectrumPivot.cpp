@@ -1,0 +1,1 @@
+// Placeholder: the pivot's implementation lives here.

@@ -1,0 +1,53 @@
+# Shared helpers for the end-to-end tests (sourced, not run).
+# Environment from CTest: TINTORA_BIN (the built program), TINTORA_TOOLS (helper programs),
+# TINTORA_SOURCE (the source tree).
+set -euo pipefail
+
+E2E_XVFB_PID=""
+E2E_TMP=""
+
+# e2e_start_xvfb [WxHxD] [extra Xvfb args...]: starts a private X server and exports DISPLAY.
+e2e_start_xvfb() {
+  local screen=${1:-1280x1024x24}
+  shift || true
+  local fifo
+  E2E_TMP=${E2E_TMP:-$(mktemp -d)}
+  fifo="$E2E_TMP/displayfd"
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp "$@" 3>"$fifo" >/dev/null 2>&1 &
+  E2E_XVFB_PID=$!
+  local num
+  read -r -t 20 num <"$fifo" || { echo "Xvfb did not start" >&2; return 1; }
+  export DISPLAY=":$num"
+}
+
+# e2e_workdir: a fresh folder holding a copy of the program (its INI file lands beside it).
+e2e_workdir() {
+  E2E_TMP=${E2E_TMP:-$(mktemp -d)}
+  local dir="$E2E_TMP/app"
+  mkdir -p "$dir"
+  cp "$TINTORA_BIN" "$dir/tintora"
+  echo "$dir"
+}
+
+# e2e_wait_window NAME [TIMEOUT]: prints the id of the first visible window whose name is exactly NAME.
+e2e_wait_window() {
+  local name=$1 timeout=${2:-20} id=""
+  local end=$((SECONDS + timeout))
+  while [ $SECONDS -lt $end ]; do
+    id=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -n1 || true)
+    if [ -n "$id" ]; then echo "$id"; return 0; fi
+    sleep 0.1
+  done
+  echo "window '$name' did not appear" >&2
+  return 1
+}
+
+e2e_cleanup() {
+  [ -n "$E2E_XVFB_PID" ] && kill "$E2E_XVFB_PID" 2>/dev/null || true
+  [ -n "$E2E_TMP" ] && rm -rf "$E2E_TMP" || true
+}
+trap e2e_cleanup EXIT
+
+# e2e_fail MESSAGE: fails the test with a message.
+e2e_fail() { echo "FAIL: $*" >&2; exit 1; }
