@@ -1,0 +1,5 @@
+#include "app/AboutForm.h"
+
+TFormAbout* FormAbout = nullptr;
+
+TFormAbout::TFormAbout(QWidget* parent) : QWidget(parent, Qt::Dialog) { setObjectName(QStringLiteral("FormAbout")); }

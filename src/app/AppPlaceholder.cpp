@@ -1,1 +1,0 @@
-// Placeholder: the main window lives here.

@@ -1,0 +1,5 @@
+#include "app/SettingsForm.h"
+
+TFormSettings* FormSettings = nullptr;
+
+TFormSettings::TFormSettings(QWidget* parent) : QDialog(parent) { setObjectName(QStringLiteral("FormSettings")); }

@@ -1,1 +1,0 @@
-// Placeholder: the screen picker lives here.
