@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include <QFont>
 #include <QImage>
 #include <QString>
 
@@ -27,3 +28,7 @@ void MessageDlgWarning(const QString& Text);
 
 // Tests replace the warning box with their own handler (an empty function restores the box).
 void SetMessageDlgHandler(std::function<void(const QString&)> Handler);
+
+// The program's user-interface font: Tahoma where installed, otherwise the closest sans face with
+// similar metrics (Liberation Sans, then DejaVu Sans), at the given height in pixels.
+QFont TintoraFont(int PixelHeight, bool Bold = false);
