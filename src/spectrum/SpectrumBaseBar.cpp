@@ -1,0 +1,164 @@
+// The base bar: the gradient of the pivot's base component with a pair of triangle markers.
+#include "spectrum/MySpectrum.h"
+
+#include <cmath>
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "spectrum/SpectrumRender.h"
+
+namespace {
+
+// A pointer position in whole pixels of the control (the pixel that holds the point).
+QPoint PointerPixel(const QMouseEvent* Event)
+{
+    const QPointF p = Event->position();
+    return QPoint(static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y())));
+}
+
+} // namespace
+
+TSpectrumBase::TSpectrumBase(QWidget* AOwner) : TCachedPaintControl(AOwner) {}
+
+void TSpectrumBase::SetPivot(TSpectrumPivot* Value)
+{
+    if (Value == FPivot)
+        return;
+    FPivot = Value;
+    InvalidateCache();
+}
+
+void TSpectrumBase::SetPosition(double Value)
+{
+    if (Value == FPosition)
+        return;
+    const TColorHSV Current = FPivot ? FPivot->Color() : TColorHSV{0, 0, 0};
+    const TColorBase Base = FPivot ? FPivot->Base() : ctbH;
+    FPosition = Value;
+    const TColorHSV Copy = BarPositionToHSV(Base, Current, Value);
+    // Only the marker moves: the bar's gradient never depends on its own component.
+    repaint();
+    if (FPivot)
+        FPivot->UpdateColor(Copy, this);
+}
+
+void TSpectrumBase::BaseChanged()
+{
+    UpdatePosition();
+    InvalidateCache();
+}
+
+void TSpectrumBase::ColorChanged(const TColorHSV& OldColor, const TColorHSV& NewColor)
+{
+    UpdatePosition();
+    if (NeedsCacheRebuild(OldColor, NewColor))
+        InvalidateCache();
+    else
+        Invalidate();
+}
+
+void TSpectrumBase::UpdatePosition()
+{
+    if (FPivot)
+        FPosition = BarColorToPosition(FPivot->Base(), FPivot->Color());
+}
+
+bool TSpectrumBase::NeedsCacheRebuild(const TColorHSV& OldColor, const TColorHSV& NewColor) const
+{
+    switch (FPivot ? FPivot->Base() : ctbH) {
+    case ctbH:
+        return false; // the hue gradient does not depend on the colour
+    case ctbS:
+        return OldColor.H != NewColor.H || OldColor.V != NewColor.V;
+    default:
+        return OldColor.H != NewColor.H || OldColor.S != NewColor.S;
+    }
+}
+
+void TSpectrumBase::PaintCache(QImage& Bitmap)
+{
+    if (Bitmap.isNull())
+        return;
+    const TColorHSV Color = FPivot ? FPivot->Color() : TColorHSV{0, 0, 0};
+    const TColorBase Base = FPivot ? FPivot->Base() : ctbH;
+    RenderSpectrumBar(reinterpret_cast<std::uint32_t*>(Bitmap.bits()), Bitmap.bytesPerLine() / 4, Bitmap.width(),
+                      Bitmap.height(), Base, Color);
+}
+
+void TSpectrumBase::Paint(QPainter& Canvas)
+{
+    TCachedPaintControl::Paint(Canvas);
+    DrawMarker(Canvas);
+}
+
+void TSpectrumBase::DrawMarker(QPainter& Canvas)
+{
+    const int W = width();
+    const int Y = RoundHalfEven(height() * FPosition);
+    Canvas.setRenderHint(QPainter::Antialiasing, false);
+    Canvas.setBrush(Qt::NoBrush);
+    auto Triangle = [&](const QColor& Color, int TipX, int BackX, int Half) {
+        Canvas.setPen(QPen(Color, 1, Qt::SolidLine));
+        const QPoint Left[3] = {QPoint(TipX, Y), QPoint(BackX, Y - Half), QPoint(BackX, Y + Half)};
+        const QPoint Right[3] = {QPoint(W - 1 - TipX, Y), QPoint(W - 1 - BackX, Y - Half),
+                                 QPoint(W - 1 - BackX, Y + Half)};
+        Canvas.drawPolygon(Left, 3);
+        Canvas.drawPolygon(Right, 3);
+    };
+    Triangle(QColor(255, 255, 255), 9, 1, 3);
+    Triangle(QColor(96, 96, 96), 11, 0, 5);
+}
+
+void TSpectrumBase::mousePressEvent(QMouseEvent* Event)
+{
+    const QPoint p = PointerPixel(Event);
+    MouseDown(Event->button(), p.x(), p.y());
+}
+
+void TSpectrumBase::mouseDoubleClickEvent(QMouseEvent* Event)
+{
+    // A double click counts as a press.
+    const QPoint p = PointerPixel(Event);
+    MouseDown(Event->button(), p.x(), p.y());
+}
+
+void TSpectrumBase::mouseMoveEvent(QMouseEvent* Event)
+{
+    const QPoint p = PointerPixel(Event);
+    MouseMove(p.x(), p.y());
+}
+
+void TSpectrumBase::mouseReleaseEvent(QMouseEvent* Event)
+{
+    const QPoint p = PointerPixel(Event);
+    MouseUp(Event->button(), p.x(), p.y());
+}
+
+void TSpectrumBase::MouseDown(Qt::MouseButton Button, int X, int Y)
+{
+    if (Button == Qt::LeftButton) {
+        FMouseDown = true;
+        MouseMove(X, Y); // a click alone selects
+    }
+}
+
+void TSpectrumBase::MouseMove(int /*X*/, int Y)
+{
+    // While the left button is held Qt delivers every move to this control, also from outside
+    // it; the clamp pins the position to the ends.
+    const int R = height();
+    if (!FMouseDown || R <= 0)
+        return;
+    if (Y < 0)
+        Y = 0;
+    if (Y > R)
+        Y = R;
+    SetPosition(static_cast<double>(Y) / R);
+}
+
+void TSpectrumBase::MouseUp(Qt::MouseButton Button, int, int)
+{
+    if (Button == Qt::LeftButton)
+        FMouseDown = false;
+}
