@@ -1,0 +1,712 @@
+#include "app/MainForm.h"
+
+#include <cstdint>
+#include <exception>
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QFile>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QValidator>
+
+#include "app/HelpMenu.h"
+#include "app/Settings.h"
+#include "app/SettingsForm.h"
+#include "spectrum/MySpectrum.h"
+#include "util/MyFunctions.h"
+
+TFormMain* FormMain = nullptr;
+
+namespace {
+
+// Refuses user edits that would make the text longer than the limit. QLineEdit applies a
+// validator only to what the user types or pastes, so text set by the program may be longer.
+class TMaxLengthValidator : public QValidator {
+public:
+    TMaxLengthValidator(int MaxLength, QObject* Parent) : QValidator(Parent), FMaxLength(MaxLength) {}
+    State validate(QString& Input, int&) const override { return Input.size() > FMaxLength ? Invalid : Acceptable; }
+
+private:
+    int FMaxLength;
+};
+
+QIcon LoadIcon(const QString& Path)
+{
+    // A missing icon shows no icon rather than an empty placeholder.
+    return QFile::exists(Path) ? QIcon(Path) : QIcon();
+}
+
+QString Utf8(const std::string& Text) { return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size())); }
+std::string Utf8(const QString& Text) { return Text.toUtf8().toStdString(); }
+
+QColor ToQColor(TColor Color)
+{
+    const TColorRGBInt rgb = ColorToRGBInt(Color);
+    return QColor(rgb.R, rgb.G, rgb.B);
+}
+
+TColor FromQColor(const QColor& Color) { return RGBIntToColor(TColorRGBInt{Color.red(), Color.green(), Color.blue()}); }
+
+// Reads an edit's text by the whole-number rule.
+bool ReadInt(const TMainEdit* Edit, std::int32_t& Value) { return TryStrToInt(Utf8(Edit->text()), Value); }
+
+constexpr int KeyEnter = 13;
+constexpr int KeyEscape = 27;
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TMainEdit
+
+TMainEdit::TMainEdit(QWidget* Parent) : QLineEdit(Parent) { setAlignment(Qt::AlignCenter); }
+
+void TMainEdit::SetMaxLength(int Value)
+{
+    FMaxLength = Value;
+    delete validator();
+    setValidator(new TMaxLengthValidator(Value, this));
+}
+
+void TMainEdit::keyPressEvent(QKeyEvent* Event)
+{
+    if (OnKeyDown) {
+        int key = Event->key();
+        OnKeyDown(key);
+        if (key == 0) {
+            Event->accept();
+            return;
+        }
+    }
+    // The character the key produces; Enter and Escape count as 13 and 27 also when the
+    // platform delivers them without text.
+    int ch = 0;
+    if (!Event->text().isEmpty())
+        ch = Event->text().at(0).unicode();
+    else if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter)
+        ch = KeyEnter;
+    else if (Event->key() == Qt::Key_Escape)
+        ch = KeyEscape;
+    if (ch != 0 && OnKeyPress) {
+        OnKeyPress(ch);
+        if (ch == 0) {
+            Event->accept();
+            return;
+        }
+    }
+    if (FNumbersOnly && ch >= 0x20 && ch != 0x7F && (ch < '0' || ch > '9')) {
+        Event->accept(); // a printable non-digit is refused
+        return;
+    }
+    QLineEdit::keyPressEvent(Event);
+}
+
+void TMainEdit::focusOutEvent(QFocusEvent* Event)
+{
+    QLineEdit::focusOutEvent(Event);
+    // The window losing activation (another window, a modal dialog, hiding) or a popup menu
+    // opening is not a move to another control.
+    const Qt::FocusReason reason = Event->reason();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        return;
+    if (OnExit)
+        OnExit();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TMainPanel
+
+TMainPanel::TMainPanel(QWidget* Parent) : QFrame(Parent) {}
+
+void TMainPanel::SetColor(TColor Value)
+{
+    FColor = Value & 0xFFFFFF;
+    update();
+}
+
+void TMainPanel::SetFlatBevel(bool Value)
+{
+    FFlatBevel = Value;
+    setContentsMargins(Value ? QMargins(2, 2, 2, 2) : QMargins());
+    update();
+}
+
+void TMainPanel::mousePressEvent(QMouseEvent* Event)
+{
+    if (OnMouseDown)
+        OnMouseDown(Event->button());
+    QFrame::mousePressEvent(Event);
+}
+
+void TMainPanel::paintEvent(QPaintEvent* Event)
+{
+    {
+        QPainter p(this);
+        p.fillRect(rect(), FFlatBevel ? palette().color(QPalette::Window) : ToQColor(FColor));
+        if (FFlatBevel) {
+            p.setPen(palette().color(QPalette::Mid));
+            p.drawRect(rect().adjusted(0, 0, -1, -1));
+            p.setPen(palette().color(QPalette::Light));
+            p.drawRect(rect().adjusted(1, 1, -2, -2));
+        }
+    }
+    QFrame::paintEvent(Event); // the frame, if any, on top
+}
+
+// ---------------------------------------------------------------------------------------------
+// TFormMain: construction
+
+TFormMain::TFormMain(QWidget* Parent)
+    : QWidget(Parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("FormMain"));
+    setWindowTitle(QStringLiteral("Tintora"));
+    setWindowIcon(LoadIcon(QStringLiteral(":/icons/tintora.png")));
+    setFont(TintoraFont(11));
+    setFixedSize(577, 393);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    CreateControls();
+    SetTabOrder();
+
+    HelpMenu = new THelpMenu(this, BB_About);
+    connect(BB_About, &QPushButton::clicked, HelpMenu, [this] { HelpMenu->BB_AboutClick(); });
+
+    // Start-up: settings, then the spectrum and the start colour, then the two options.
+    LoadSettings();
+    CreateSpectrumControls();
+    CB_HideOnPick->setChecked(HideOnPick);
+    CB_ColorToClipboard->setChecked(ColorToClipboard);
+}
+
+TFormMain::~TFormMain()
+{
+    // Nothing may reach the hub while the window is taken apart.
+    for (TMainEdit* edit : findChildren<TMainEdit*>()) {
+        edit->OnExit = nullptr;
+        edit->OnKeyDown = nullptr;
+        edit->OnKeyPress = nullptr;
+    }
+    if (FSpectrumPivot)
+        FSpectrumPivot->SetOnColorSelect(nullptr);
+    // The controls point at the pivot: they go before it does.
+    delete Spectrum;
+    delete SpectrumBase;
+    Spectrum = nullptr;
+    SpectrumBase = nullptr;
+    if (FormMain == this)
+        FormMain = nullptr;
+}
+
+void TFormMain::CreateControls()
+{
+    const QFont labelFont = TintoraFont(13);
+
+    auto button = [this](const char* name, int x, int y, int w, int h, const QString& caption, const char* icon) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QLatin1String(name));
+        b->setGeometry(x, y, w, h);
+        b->setIcon(LoadIcon(QLatin1String(icon)));
+        b->setAutoDefault(false);
+        return b;
+    };
+    BB_ColorScreen = button("BB_ColorScreen", 16, 8, 193, 25, QStringLiteral("Pick from Screen"), ":/icons/pick.png");
+    BB_ColorDialog =
+        button("BB_ColorDialog", 224, 8, 129, 25, QStringLiteral("Pick from Dialog"), ":/icons/dialog.png");
+    BB_Settings = button("BB_Settings", 368, 8, 97, 25, QStringLiteral("Settings"), ":/icons/settings.png");
+    BB_About = button("BB_About", 480, 8, 81, 25, QStringLiteral("Help"), ":/icons/help.png");
+    connect(BB_ColorScreen, &QPushButton::clicked, this, &TFormMain::BB_ColorScreenClick);
+    connect(BB_ColorDialog, &QPushButton::clicked, this, &TFormMain::BB_ColorDialogClick);
+    connect(BB_Settings, &QPushButton::clicked, this, &TFormMain::BB_SettingsClick);
+
+    auto checkBox = [this](const char* name, int x, int y, int w, int h, const QString& caption) {
+        auto* c = new QCheckBox(caption, this);
+        c->setObjectName(QLatin1String(name));
+        c->setGeometry(x, y, w, h);
+        return c;
+    };
+    CB_HideOnPick =
+        checkBox("CB_HideOnPick", 16, 40, 265, 17, QStringLiteral("Hide this window when picking color from screen"));
+    CB_ColorToClipboard = checkBox("CB_ColorToClipboard", 288, 40, 281, 17,
+                                   QStringLiteral("Automatically place selected color into clipboard"));
+    // toggled, not clicked: a state set by the program runs the handler too, and the handlers
+    // only store the state just set.
+    connect(CB_HideOnPick, &QCheckBox::toggled, this, &TFormMain::CB_HideOnPickClick);
+    connect(CB_ColorToClipboard, &QCheckBox::toggled, this, &TFormMain::CB_ColorToClipboardClick);
+
+    auto panel = [this](QWidget* parent, const char* name, int x, int y, int w, int h) {
+        auto* p = new TMainPanel(parent);
+        if (name)
+            p->setObjectName(QLatin1String(name));
+        p->setGeometry(x, y, w, h);
+        return p;
+    };
+    Panel_Spectrum = panel(this, "Panel_Spectrum", 16, 64, 313, 313);
+    Panel_Base = panel(this, "Panel_Base", 344, 64, 33, 313);
+    for (TMainPanel* host : {Panel_Spectrum, Panel_Base}) {
+        host->setFrameStyle(QFrame::Box | QFrame::Plain);
+        host->setLineWidth(1);
+        auto* layout = new QVBoxLayout(host); // the hosted control fills the client area
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+    }
+    Panel_Colors = panel(this, "Panel_Colors", 392, 64, 169, 49);
+    Panel_Colors->SetFlatBevel(true);
+    Panel_ColorA = panel(Panel_Colors, "Panel_ColorA", 2 + 0, 2 + 0, 81, 45);
+    Panel_ColorB = panel(Panel_Colors, "Panel_ColorB", 2 + 81, 2 + 0, 84, 45);
+    for (TMainPanel* swatch : {Panel_ColorA, Panel_ColorB})
+        swatch->setCursor(Qt::PointingHandCursor);
+    Panel_ColorA->OnMouseDown = [this](Qt::MouseButton) { Panel_ColorAMouseDown(); };
+    Panel_ColorB->OnMouseDown = [this](Qt::MouseButton) { Panel_ColorBMouseDown(); };
+
+    auto label = [this, &labelFont](const QString& text, int x, int y) {
+        auto* l = new QLabel(text, this);
+        l->setFont(labelFont);
+        l->adjustSize();
+        l->move(x, y);
+        return l;
+    };
+    auto edit = [this, &labelFont](const char* name, int x, int y, int w, int maxLength, bool numbersOnly) {
+        auto* e = new TMainEdit(this);
+        e->setObjectName(QLatin1String(name));
+        e->setFont(labelFont);
+        e->setGeometry(x, y, w, 24);
+        e->SetMaxLength(maxLength);
+        e->SetNumbersOnly(numbersOnly);
+        return e;
+    };
+    auto numeric = [&edit](const char* name, int x, int y) { return edit(name, x, y, 41, 3, true); };
+
+    const QString percent = QStringLiteral("%");
+    const QString degree = QString(QChar(0x00B0));
+
+    Edit_RGB_R = numeric("Edit_RGB_R", 424, 137);
+    Edit_RGB_G = numeric("Edit_RGB_G", 424, 160);
+    Edit_RGB_B = numeric("Edit_RGB_B", 424, 183);
+    label(QStringLiteral("R:"), 408, 140);
+    label(QStringLiteral("G:"), 408, 163);
+    label(QStringLiteral("B:"), 408, 186);
+
+    Edit_CMYK_C = numeric("Edit_CMYK_C", 504, 122);
+    Edit_CMYK_M = numeric("Edit_CMYK_M", 504, 145);
+    Edit_CMYK_Y = numeric("Edit_CMYK_Y", 504, 168);
+    Edit_CMYK_K = numeric("Edit_CMYK_K", 504, 191);
+    label(QStringLiteral("C:"), 488, 125);
+    label(QStringLiteral("M:"), 488, 148);
+    label(QStringLiteral("Y:"), 488, 171);
+    label(QStringLiteral("K:"), 488, 194);
+    for (int y : {125, 148, 171, 194})
+        label(percent, 549, y);
+
+    Edit_HSV_H = numeric("Edit_HSV_H", 424, 225);
+    Edit_HSV_S = numeric("Edit_HSV_S", 424, 248);
+    Edit_HSV_V = numeric("Edit_HSV_V", 424, 271);
+    label(QStringLiteral("H:"), 408, 228);
+    label(QStringLiteral("S:"), 408, 251);
+    label(QStringLiteral("V:"), 408, 275);
+    label(degree, 469, 228);
+    label(percent, 469, 251);
+    label(percent, 469, 274);
+
+    Edit_HLS_H = numeric("Edit_HLS_H", 504, 225);
+    Edit_HLS_L = numeric("Edit_HLS_L", 504, 248);
+    Edit_HLS_S = numeric("Edit_HLS_S", 504, 271);
+    label(QStringLiteral("H:"), 488, 228);
+    label(QStringLiteral("L:"), 488, 251);
+    label(QStringLiteral("S:"), 488, 274);
+    label(degree, 549, 228);
+    label(percent, 549, 251);
+    label(percent, 549, 274);
+
+    Edit_WebHex = edit("Edit_WebHex", 456, 304, 89, 7, false);
+    Edit_Hex = edit("Edit_Hex", 456, 328, 89, 6, false);
+    Edit_CSS = edit("Edit_CSS", 456, 352, 89, 13, false);
+    label(QStringLiteral("HTML:"), 406, 307);
+    label(QStringLiteral("Hex:"), 417, 331);
+    label(QStringLiteral("R,G,B:"), 407, 355);
+
+    for (TMainEdit* e : {Edit_RGB_R, Edit_RGB_G, Edit_RGB_B}) {
+        e->OnExit = [this] { Edit_RGB_Exit(); };
+        e->OnKeyDown = [this, e](int& key) { NumericKeyDown(e, key, &TFormMain::ApplyRGB); };
+    }
+    for (TMainEdit* e : {Edit_HLS_H, Edit_HLS_L, Edit_HLS_S}) {
+        e->OnExit = [this] { Edit_HLS_Exit(); };
+        e->OnKeyDown = [this, e](int& key) { NumericKeyDown(e, key, &TFormMain::ApplyHLS); };
+    }
+    for (TMainEdit* e : {Edit_HSV_H, Edit_HSV_S, Edit_HSV_V}) {
+        e->OnExit = [this] { Edit_HSV_Exit(); };
+        e->OnKeyDown = [this, e](int& key) { NumericKeyDown(e, key, &TFormMain::ApplyHSV); };
+    }
+    for (TMainEdit* e : {Edit_CMYK_C, Edit_CMYK_M, Edit_CMYK_Y, Edit_CMYK_K}) {
+        e->OnExit = [this] { Edit_CMYK_Exit(); };
+        e->OnKeyDown = [this, e](int& key) { NumericKeyDown(e, key, &TFormMain::ApplyCMYK); };
+    }
+    Edit_WebHex->OnExit = [this] { Edit_WebHexExit(); };
+    Edit_WebHex->OnKeyPress = [this](int& key) { TextKeyPress(key, &TFormMain::ApplyWebHex); };
+    Edit_Hex->OnExit = [this] { Edit_HexExit(); };
+    Edit_Hex->OnKeyPress = [this](int& key) { TextKeyPress(key, &TFormMain::ApplyHex); };
+    Edit_CSS->OnExit = [this] { Edit_CSSExit(); };
+    Edit_CSS->OnKeyPress = [this](int& key) { TextKeyPress(key, &TFormMain::ApplyCSS); };
+
+    auto radio = [this](const char* name, int x, int y) {
+        auto* r = new QRadioButton(this);
+        r->setObjectName(QLatin1String(name));
+        r->setGeometry(x, y, 15, 17);
+        return r;
+    };
+    RB_Base_H = radio("RB_Base_H", 391, 228);
+    RB_Base_S = radio("RB_Base_S", 391, 251);
+    RB_Base_V = radio("RB_Base_V", 391, 275);
+    RB_Base_H->setChecked(true);
+    // Only the button that becomes checked acts; checking the current base again does nothing.
+    connect(RB_Base_H, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            RB_Base_HClick();
+    });
+    connect(RB_Base_S, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            RB_Base_SClick();
+    });
+    connect(RB_Base_V, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            RB_Base_VClick();
+    });
+}
+
+void TFormMain::SetTabOrder()
+{
+    const QList<QWidget*> order = {
+        BB_ColorScreen, BB_ColorDialog, BB_Settings, BB_About,    CB_HideOnPick,  CB_ColorToClipboard, Edit_RGB_R,
+        Edit_RGB_G,     Edit_RGB_B,     RB_Base_H,   RB_Base_S,   RB_Base_V,      Edit_HSV_H,          Edit_HSV_S,
+        Edit_HSV_V,     Edit_CMYK_C,    Edit_CMYK_M, Edit_CMYK_Y, Edit_CMYK_K,    Edit_HLS_H,          Edit_HLS_L,
+        Edit_HLS_S,     Edit_WebHex,    Edit_Hex,    Panel_Base,  Panel_Spectrum, Panel_Colors,        Edit_CSS};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void TFormMain::CreateSpectrumControls()
+{
+    UsingColorA = true;
+    FSpectrumPivot = std::make_unique<TSpectrumPivot>();
+    // No listeners and no handler yet: this only stores the start colour.
+    FSpectrumPivot->SetColor(ColorToHSV(SelectedColor));
+    FSpectrumPivot->SetBase(ctbH);
+
+    Spectrum = new TSpectrum(Panel_Spectrum);
+    Spectrum->setObjectName(QStringLiteral("Spectrum"));
+    Spectrum->SetPivot(FSpectrumPivot.get());
+    Panel_Spectrum->layout()->addWidget(Spectrum);
+
+    SpectrumBase = new TSpectrumBase(Panel_Base);
+    SpectrumBase->setObjectName(QStringLiteral("SpectrumBase"));
+    SpectrumBase->SetPivot(FSpectrumPivot.get());
+    Panel_Base->layout()->addWidget(SpectrumBase);
+
+    FSpectrumPivot->SetOnColorSelect([this](const TColorHSV& HSV) { SelectColorSpectrum(HSV); });
+    // The pivot notifies in list order: the base bar first, then the field.
+    FSpectrumPivot->Listeners().push_back(SpectrumBase);
+    FSpectrumPivot->Listeners().push_back(Spectrum);
+
+    SelectColor(FSpectrumPivot->Color());
+
+    switch (FSpectrumPivot->Base()) {
+    case ctbH:
+        RB_Base_H->setChecked(true);
+        break;
+    case ctbS:
+        RB_Base_S->setChecked(true);
+        break;
+    case ctbV:
+        RB_Base_V->setChecked(true);
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Settings and closing
+
+void TFormMain::LoadSettings()
+{
+    // Whatever goes wrong while reading, start-up goes on with the values read so far.
+    try {
+        LoadSettingsFile();
+    } catch (...) {
+    }
+}
+
+void TFormMain::SaveSettings() { SaveSettingsFile(); }
+
+void TFormMain::closeEvent(QCloseEvent* Event)
+{
+    try {
+        SaveSettings();
+    } catch (const std::exception& e) {
+        MessageDlgWarning(QString::fromUtf8(e.what()));
+    } catch (...) {
+        MessageDlgWarning(QStringLiteral("The settings could not be saved."));
+    }
+    Event->accept(); // the window closes in every case
+}
+
+// ---------------------------------------------------------------------------------------------
+// The selection hub and its ways in
+
+void TFormMain::SelectColor(const TColorRGB& RGB, bool UpdateSpectrum)
+{
+    // 1. The colour in every model, 2. as whole numbers, 3. packed.
+    const TColorHLS hls = RGBToHLS(RGB);
+    const TColorHSV hsv = RGBToHSV(RGB);
+    const TColorCMYK cmyk = RGBToCMYK(RGB);
+    const TColorHLSInt hlsInt = HLSToHLSInt(hls);
+    const TColorHSVInt hsvInt = HSVToHSVInt(hsv);
+    const TColorRGBInt rgbInt = RGBToRGBInt(RGB);
+    const TColorCMYKInt cmykInt = CMYKToCMYKInt(cmyk);
+    const TColor color = RGBIntToColor(rgbInt);
+
+    // 4. Store it, 5. paint the active swatch.
+    SelectedColor = color;
+    (UsingColorA ? Panel_ColorA : Panel_ColorB)->SetColor(color);
+
+    // 6. Every notation field.
+    Edit_RGB_R->setText(Utf8(IntToStr(rgbInt.R)));
+    Edit_RGB_G->setText(Utf8(IntToStr(rgbInt.G)));
+    Edit_RGB_B->setText(Utf8(IntToStr(rgbInt.B)));
+    Edit_HLS_H->setText(Utf8(IntToStr(hlsInt.H)));
+    Edit_HLS_L->setText(Utf8(IntToStr(hlsInt.L)));
+    Edit_HLS_S->setText(Utf8(IntToStr(hlsInt.S)));
+    Edit_HSV_H->setText(Utf8(IntToStr(hsvInt.H)));
+    Edit_HSV_S->setText(Utf8(IntToStr(hsvInt.S)));
+    Edit_HSV_V->setText(Utf8(IntToStr(hsvInt.V)));
+    Edit_CMYK_C->setText(Utf8(IntToStr(cmykInt.C)));
+    Edit_CMYK_M->setText(Utf8(IntToStr(cmykInt.M)));
+    Edit_CMYK_Y->setText(Utf8(IntToStr(cmykInt.Y)));
+    Edit_CMYK_K->setText(Utf8(IntToStr(cmykInt.K)));
+    Edit_WebHex->setText(Utf8(ColorToHTML(color, WebColorWithHash)));
+    Edit_Hex->setText(Utf8(ColorToHex(color)));
+    Edit_CSS->setText(Utf8(ColorToCSS(color)));
+
+    // 7. The spectrum controls, unless the change came from them. The pivot calls
+    //    SelectColorSpectrum before this returns: a nested pass with UpdateSpectrum false,
+    //    which leaves the fields holding the colour as converted back from HSV.
+    if (UpdateSpectrum)
+        FSpectrumPivot->SetColor(hsv);
+
+    // 8. The clipboard, from the fields as they now stand.
+    if (ColorToClipboard)
+        CopyColorToClipboard();
+}
+
+void TFormMain::SelectColor(TColor AColor) { SelectColor(RGBIntToRGB(ColorToRGBInt(AColor)), true); }
+void TFormMain::SelectColor(const TColorHLS& HLS) { SelectColor(HLSToRGB(HLS), true); }
+void TFormMain::SelectColor(const TColorHSV& HSV) { SelectColor(HSVToRGB(HSV), true); }
+void TFormMain::SelectColor(const TColorCMYK& CMYK) { SelectColor(CMYKToRGB(CMYK), true); }
+void TFormMain::SelectColorSpectrum(const TColorHSV& HSV) { SelectColor(HSVToRGB(HSV), false); }
+void TFormMain::SelectColorCanceled() {}
+
+void TFormMain::CopyColorToClipboard()
+{
+    TColorFieldTexts fields;
+    fields.RGB_R = Utf8(Edit_RGB_R->text());
+    fields.RGB_G = Utf8(Edit_RGB_G->text());
+    fields.RGB_B = Utf8(Edit_RGB_B->text());
+    fields.HLS_H = Utf8(Edit_HLS_H->text());
+    fields.HLS_L = Utf8(Edit_HLS_L->text());
+    fields.HLS_S = Utf8(Edit_HLS_S->text());
+    fields.HSV_H = Utf8(Edit_HSV_H->text());
+    fields.HSV_S = Utf8(Edit_HSV_S->text());
+    fields.HSV_V = Utf8(Edit_HSV_V->text());
+    fields.CMYK_C = Utf8(Edit_CMYK_C->text());
+    fields.CMYK_M = Utf8(Edit_CMYK_M->text());
+    fields.CMYK_Y = Utf8(Edit_CMYK_Y->text());
+    fields.CMYK_K = Utf8(Edit_CMYK_K->text());
+    fields.WebHex = Utf8(Edit_WebHex->text());
+    fields.Hex = Utf8(Edit_Hex->text());
+    fields.CSS = Utf8(Edit_CSS->text());
+    const QString text = Utf8(ClipboardText(ColorToClipboardFormat, fields));
+    QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+    ++FClipboardWriteCount;
+    emit ColorCopied(text);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commits of the notation fields
+
+void TFormMain::ApplyRGB()
+{
+    TColorRGBInt rgb{};
+    if (!ReadInt(Edit_RGB_R, rgb.R) || !ReadInt(Edit_RGB_G, rgb.G) || !ReadInt(Edit_RGB_B, rgb.B)) {
+        RevertColor();
+        return;
+    }
+    ClampRGBInt(rgb);
+    SelectColor(RGBIntToRGB(rgb), true);
+}
+
+void TFormMain::ApplyHLS()
+{
+    TColorHLSInt hls{};
+    if (!ReadInt(Edit_HLS_H, hls.H) || !ReadInt(Edit_HLS_L, hls.L) || !ReadInt(Edit_HLS_S, hls.S)) {
+        RevertColor();
+        return;
+    }
+    ClampHLSInt(hls);
+    SelectColor(HLSIntToHLS(hls));
+}
+
+void TFormMain::ApplyHSV()
+{
+    TColorHSVInt hsv{};
+    if (!ReadInt(Edit_HSV_H, hsv.H) || !ReadInt(Edit_HSV_S, hsv.S) || !ReadInt(Edit_HSV_V, hsv.V)) {
+        RevertColor();
+        return;
+    }
+    ClampHSVInt(hsv);
+    SelectColor(HSVIntToHSV(hsv));
+}
+
+void TFormMain::ApplyCMYK()
+{
+    TColorCMYKInt cmyk{};
+    if (!ReadInt(Edit_CMYK_C, cmyk.C) || !ReadInt(Edit_CMYK_M, cmyk.M) || !ReadInt(Edit_CMYK_Y, cmyk.Y) ||
+        !ReadInt(Edit_CMYK_K, cmyk.K)) {
+        RevertColor();
+        return;
+    }
+    ClampCMYKInt(cmyk);
+    SelectColor(CMYKIntToCMYK(cmyk));
+}
+
+void TFormMain::ApplyWebHex()
+{
+    TColor color = 0;
+    if (TryHTMLToColor(Utf8(Edit_WebHex->text()), color))
+        SelectColor(color);
+    else
+        RevertColor();
+}
+
+void TFormMain::ApplyHex()
+{
+    TColor color = 0;
+    if (TryHexToColor(Utf8(Edit_Hex->text()), color))
+        SelectColor(color);
+    else
+        RevertColor();
+}
+
+void TFormMain::ApplyCSS()
+{
+    TColor color = 0;
+    if (TryCSSToColor(Utf8(Edit_CSS->text()), color))
+        SelectColor(color);
+    else
+        RevertColor();
+}
+
+void TFormMain::RevertColor() { SelectColor(SelectedColor); }
+
+bool TFormMain::StepEditValue(TMainEdit* Edit, bool Up)
+{
+    std::int32_t value = 0;
+    if (!ReadInt(Edit, value))
+        return false;
+    // Not clamped and not committed; the next commit clamps. Wraps like 32-bit arithmetic.
+    const auto stepped = static_cast<std::int32_t>(static_cast<std::uint32_t>(value) + (Up ? 1u : ~0u));
+    Edit->setText(Utf8(IntToStr(stepped)));
+    return true;
+}
+
+void TFormMain::NumericKeyDown(TMainEdit* Edit, int& Key, void (TFormMain::*Apply)())
+{
+    switch (Key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        (this->*Apply)();
+        break;
+    case Qt::Key_Escape:
+        RevertColor();
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (StepEditValue(Edit, Key == Qt::Key_Up))
+            Key = 0;
+        break;
+    default:
+        break;
+    }
+}
+
+void TFormMain::TextKeyPress(int& Key, void (TFormMain::*Apply)())
+{
+    if (Key == KeyEnter)
+        (this->*Apply)();
+    else if (Key == KeyEscape)
+        RevertColor();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Buttons, options, base selectors and swatches
+
+void TFormMain::BB_ColorScreenClick() { PickColorFromScreen(); }
+
+QColorDialog* TFormMain::ColorDialog()
+{
+    if (!FColorDialog) {
+        FColorDialog = new QColorDialog(this);
+        FColorDialog->setObjectName(QStringLiteral("ColorDialog"));
+    }
+    return FColorDialog;
+}
+
+void TFormMain::BB_ColorDialogClick()
+{
+    // The dialog starts from swatch A, whichever swatch is active.
+    QColorDialog* dialog = ColorDialog();
+    dialog->setCurrentColor(ToQColor(Panel_ColorA->Color()));
+    if (dialog->exec() == QDialog::Accepted)
+        SelectColor(FromQColor(dialog->selectedColor()));
+}
+
+void TFormMain::BB_SettingsClick()
+{
+    if (FormSettings)
+        FormSettings->exec();
+    UpdateWebHexHash();
+}
+
+void TFormMain::UpdateWebHexHash()
+{
+    Edit_WebHex->setText(Utf8(SetHTMLHash(Utf8(Edit_WebHex->text()), WebColorWithHash)));
+}
+
+void TFormMain::CB_HideOnPickClick() { HideOnPick = CB_HideOnPick->isChecked(); }
+void TFormMain::CB_ColorToClipboardClick() { ColorToClipboard = CB_ColorToClipboard->isChecked(); }
+
+void TFormMain::RB_Base_HClick() { FSpectrumPivot->SetBase(ctbH); }
+void TFormMain::RB_Base_SClick() { FSpectrumPivot->SetBase(ctbS); }
+void TFormMain::RB_Base_VClick() { FSpectrumPivot->SetBase(ctbV); }
+
+void TFormMain::Panel_ColorAMouseDown()
+{
+    UsingColorA = true;
+    SelectColor(Panel_ColorA->Color());
+}
+
+void TFormMain::Panel_ColorBMouseDown()
+{
+    UsingColorA = false;
+    SelectColor(Panel_ColorB->Color());
+}

@@ -1,0 +1,215 @@
+// The main window: the command row, the two picking options, the spectrum controls in their
+// panels, the two swatches and the sixteen notation fields, kept in step by one selection hub.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QFrame>
+#include <QLineEdit>
+#include <QWidget>
+
+#include "color/ColorFormats.h"
+#include "color/ColorModel.h"
+
+class QCheckBox;
+class QColorDialog;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class THelpMenu;
+class TSpectrum;
+class TSpectrumBase;
+class TSpectrumPivot;
+
+// An edit of the main window. Besides QLineEdit's own behaviour it offers:
+// - NumbersOnly: typed characters other than the digits 0..9 are refused (pasting is not
+//   filtered, and text set by the program is never filtered);
+// - MaxLength: limits what the user types or pastes, never text set by the program (so a
+//   stepped value such as "1000" is shown whole);
+// - three hooks: OnExit when the focus moves to another control of the window, OnKeyDown with
+//   the key code before the edit sees the key (setting it to 0 swallows the key), OnKeyPress
+//   with the typed character (13 for Enter, 27 for Escape; setting it to 0 swallows it).
+class TMainEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TMainEdit(QWidget* Parent);
+
+    void SetNumbersOnly(bool Value) { FNumbersOnly = Value; }
+    bool NumbersOnly() const { return FNumbersOnly; }
+    void SetMaxLength(int Value);
+    int MaxLength() const { return FMaxLength; }
+
+    std::function<void()> OnExit;
+    std::function<void(int& Key)> OnKeyDown;
+    std::function<void(int& Key)> OnKeyPress;
+
+protected:
+    void keyPressEvent(QKeyEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
+
+private:
+    bool FNumbersOnly = false;
+    int FMaxLength = 32767;
+};
+
+// A panel of the main window: a plain area in one colour, optionally framed, that reports
+// mouse presses. Used for the two swatches, their container and the spectrum hosts.
+class TMainPanel : public QFrame {
+    Q_OBJECT
+public:
+    explicit TMainPanel(QWidget* Parent);
+
+    TColor Color() const { return FColor; }
+    void SetColor(TColor Value);
+
+    // A flat two-pixel bevel around the client area (the swatch container).
+    void SetFlatBevel(bool Value);
+
+    std::function<void(Qt::MouseButton Button)> OnMouseDown;
+
+protected:
+    void mousePressEvent(QMouseEvent* Event) override;
+    void paintEvent(QPaintEvent* Event) override;
+
+private:
+    TColor FColor = 0xFFFFFF;
+    bool FFlatBevel = false;
+};
+
+class TFormMain : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFormMain(QWidget* Parent = nullptr);
+    ~TFormMain() override;
+
+    // The selection hub: stores the colour, paints the active swatch, rewrites the sixteen
+    // fields, pushes the colour into the pivot when UpdateSpectrum is true and copies it to
+    // the clipboard when that option is on.
+    void SelectColor(const TColorRGB& RGB, bool UpdateSpectrum);
+    // The other ways in; each runs the hub with UpdateSpectrum true.
+    void SelectColor(TColor AColor);
+    void SelectColor(const TColorHLS& HLS);
+    void SelectColor(const TColorHSV& HSV);
+    void SelectColor(const TColorCMYK& CMYK);
+    // The pivot's colour-select handler: the hub with UpdateSpectrum false.
+    void SelectColorSpectrum(const TColorHSV& HSV);
+    // A cancelled screen pick: nothing changes.
+    void SelectColorCanceled();
+
+    // Places the current colour on the clipboard in the chosen format, built from the texts
+    // that the notation fields hold at this moment.
+    void CopyColorToClipboard();
+    // How many times CopyColorToClipboard has written the clipboard since the window was made.
+    int ClipboardWriteCount() const { return FClipboardWriteCount; }
+
+    // The screen pick (MainFormPick.cpp).
+    void PickColorFromScreen();
+    void HideMainFormForPick();
+    void RestoreMainFormAfterPick();
+
+    // Which swatch is active: true for swatch A, false for swatch B.
+    bool UsingColorA = true;
+
+    TSpectrumPivot* SpectrumPivot() const { return FSpectrumPivot.get(); }
+    TSpectrum* Spectrum = nullptr;
+    TSpectrumBase* SpectrumBase = nullptr;
+
+    // Command row and options.
+    QPushButton* BB_ColorScreen = nullptr;
+    QPushButton* BB_ColorDialog = nullptr;
+    QPushButton* BB_Settings = nullptr;
+    QPushButton* BB_About = nullptr;
+    QCheckBox* CB_HideOnPick = nullptr;
+    QCheckBox* CB_ColorToClipboard = nullptr;
+
+    // Spectrum hosts and swatches.
+    TMainPanel* Panel_Spectrum = nullptr;
+    TMainPanel* Panel_Base = nullptr;
+    TMainPanel* Panel_Colors = nullptr; // the container of the two swatches
+    TMainPanel* Panel_ColorA = nullptr;
+    TMainPanel* Panel_ColorB = nullptr;
+
+    // Notation fields.
+    TMainEdit* Edit_RGB_R = nullptr;
+    TMainEdit* Edit_RGB_G = nullptr;
+    TMainEdit* Edit_RGB_B = nullptr;
+    TMainEdit* Edit_HLS_H = nullptr;
+    TMainEdit* Edit_HLS_L = nullptr;
+    TMainEdit* Edit_HLS_S = nullptr;
+    TMainEdit* Edit_HSV_H = nullptr;
+    TMainEdit* Edit_HSV_S = nullptr;
+    TMainEdit* Edit_HSV_V = nullptr;
+    TMainEdit* Edit_CMYK_C = nullptr;
+    TMainEdit* Edit_CMYK_M = nullptr;
+    TMainEdit* Edit_CMYK_Y = nullptr;
+    TMainEdit* Edit_CMYK_K = nullptr;
+    TMainEdit* Edit_WebHex = nullptr;
+    TMainEdit* Edit_Hex = nullptr;
+    TMainEdit* Edit_CSS = nullptr;
+
+    // Base selectors.
+    QRadioButton* RB_Base_H = nullptr;
+    QRadioButton* RB_Base_S = nullptr;
+    QRadioButton* RB_Base_V = nullptr;
+
+    // The system colour dialog, made on first use.
+    QColorDialog* ColorDialog();
+
+    THelpMenu* HelpMenu = nullptr;
+
+signals:
+    // Emitted after each clipboard write, with the text written.
+    void ColorCopied(const QString& Text);
+
+protected:
+    void closeEvent(QCloseEvent* Event) override;
+
+private:
+    void CreateControls();
+    void SetTabOrder();
+    void CreateSpectrumControls();
+    void LoadSettings();
+    void SaveSettings();
+
+    // Event handlers.
+    void BB_ColorScreenClick();
+    void BB_ColorDialogClick();
+    void BB_SettingsClick();
+    void CB_HideOnPickClick();
+    void CB_ColorToClipboardClick();
+    void RB_Base_HClick();
+    void RB_Base_SClick();
+    void RB_Base_VClick();
+    void Panel_ColorAMouseDown();
+    void Panel_ColorBMouseDown();
+    void Edit_RGB_Exit() { ApplyRGB(); }
+    void Edit_HLS_Exit() { ApplyHLS(); }
+    void Edit_HSV_Exit() { ApplyHSV(); }
+    void Edit_CMYK_Exit() { ApplyCMYK(); }
+    void Edit_WebHexExit() { ApplyWebHex(); }
+    void Edit_HexExit() { ApplyHex(); }
+    void Edit_CSSExit() { ApplyCSS(); }
+    // The numeric groups share one key-down rule and the text fields one key-press rule;
+    // Apply is the group's commit.
+    void NumericKeyDown(TMainEdit* Edit, int& Key, void (TFormMain::*Apply)());
+    void TextKeyPress(int& Key, void (TFormMain::*Apply)());
+
+    // Commits and their helpers.
+    void ApplyRGB();
+    void ApplyHLS();
+    void ApplyHSV();
+    void ApplyCMYK();
+    void ApplyWebHex();
+    void ApplyHex();
+    void ApplyCSS();
+    void RevertColor();
+    bool StepEditValue(TMainEdit* Edit, bool Up);
+    void UpdateWebHexHash();
+
+    std::unique_ptr<TSpectrumPivot> FSpectrumPivot;
+    QColorDialog* FColorDialog = nullptr;
+    int FClipboardWriteCount = 0;
+};
+
+extern TFormMain* FormMain;
