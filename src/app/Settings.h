@@ -6,11 +6,11 @@
 #include "color/ColorFormats.h"
 #include "color/ColorModel.h"
 
-extern bool HideOnPick;                      // default false
-extern bool WebColorWithHash;                // default true
-extern bool ColorToClipboard;                // default false
-extern TColor SelectedColor;                 // default 0xFFFFFF (white)
-extern TColorFormat ColorToClipboardFormat;  // default cfHTMLHash (2)
+extern bool HideOnPick;                     // default false
+extern bool WebColorWithHash;               // default true
+extern bool ColorToClipboard;               // default false
+extern TColor SelectedColor;                // default 0xFFFFFF (white)
+extern TColorFormat ColorToClipboardFormat; // default cfHTMLHash (2)
 
 // The executable's path with its extension replaced by ".ini"; computed once.
 QString GetSettingsFileName();
@@ -21,3 +21,6 @@ void LoadSettingsFile();
 // Writes the five values to the settings file, replacing it whole. Throws std::runtime_error
 // whose what() (UTF-8) names the file's full path and the system's error text when it fails.
 void SaveSettingsFile();
+
+// Tests only: makes GetSettingsFileName return FileName (an empty name restores the normal path).
+void SetSettingsFileNameForTests(const QString& FileName);

@@ -1,5 +1,161 @@
 #include "app/SettingsForm.h"
 
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QRadioButton>
+#include <QShowEvent>
+
+#include "app/Settings.h"
+#include "util/MyFunctions.h"
+
 TFormSettings* FormSettings = nullptr;
 
-TFormSettings::TFormSettings(QWidget* parent) : QDialog(parent) { setObjectName(QStringLiteral("FormSettings")); }
+namespace {
+template <class T> T* MakeControl(QWidget* parent, const char* name, const char* caption, int x, int y, int w, int h)
+{
+    auto* control = new T(QString::fromUtf8(caption), parent);
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(x, y, w, h);
+    return control;
+}
+} // namespace
+
+TFormSettings::TFormSettings(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("FormSettings"));
+    setWindowTitle(QStringLiteral("Settings"));
+    setFont(TintoraFont(11));
+    setFixedSize(305, 225);
+
+    GB_ColorFormat =
+        MakeControl<QGroupBox>(this, "GB_ColorFormat", "Color format to copy into clipboard:", 16, 16, 273, 161);
+    auto radio = [this](const char* name, const char* caption, int x, int y) {
+        return MakeControl<QRadioButton>(GB_ColorFormat, name, caption, x, y, 120, 17);
+    };
+    // Created in tab order.
+    RB_ColorFormat_HTML = radio("RB_ColorFormat_HTML", "HTML", 24, 32);
+    RB_ColorFormat_HTML_Hash = radio("RB_ColorFormat_HTML_Hash", "HTML with #", 24, 56);
+    RB_ColorFormat_Hex_Dollar = radio("RB_ColorFormat_Hex_Dollar", "HEX with $", 24, 80);
+    RB_ColorFormat_Hex_ZeroX = radio("RB_ColorFormat_Hex_ZeroX", "HEX with 0x", 24, 104);
+    RB_ColorFormat_RGB_Comma = radio("RB_ColorFormat_RGB_Comma", "R,G,B", 24, 128);
+    RB_ColorFormat_HSV_Comma = radio("RB_ColorFormat_HSV_Comma", "H,S,V", 144, 32);
+    RB_ColorFormat_HLS_Comma = radio("RB_ColorFormat_HLS_Comma", "H,L,S", 144, 56);
+    RB_ColorFormat_CMYK_Comma = radio("RB_ColorFormat_CMYK_Comma", "C,M,Y,K", 144, 80);
+    RB_ColorFormat_RGB_Bracket = radio("RB_ColorFormat_RGB_Bracket", "rgb(x,x,x)", 144, 104);
+    RB_ColorFormat_RGBA_Bracket = radio("RB_ColorFormat_RGBA_Bracket", "rgba(x,x,x,1)", 144, 128);
+
+    CB_WebColorWithHash = MakeControl<QCheckBox>(this, "CB_WebColorWithHash", "Display HTML color with hash symbol (#)",
+                                                 40, 192, 265, 17);
+
+    QWidget* const tabOrder[] = {RB_ColorFormat_HTML,         RB_ColorFormat_HTML_Hash,  RB_ColorFormat_Hex_Dollar,
+                                 RB_ColorFormat_Hex_ZeroX,    RB_ColorFormat_RGB_Comma,  RB_ColorFormat_HSV_Comma,
+                                 RB_ColorFormat_HLS_Comma,    RB_ColorFormat_CMYK_Comma, RB_ColorFormat_RGB_Bracket,
+                                 RB_ColorFormat_RGBA_Bracket, CB_WebColorWithHash};
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+    FFormatButtons = {{{RB_ColorFormat_HTML, cfHTML},
+                       {RB_ColorFormat_HTML_Hash, cfHTMLHash},
+                       {RB_ColorFormat_Hex_Dollar, cfHexDollar},
+                       {RB_ColorFormat_Hex_ZeroX, cfHexZeroX},
+                       {RB_ColorFormat_RGB_Bracket, cfRGBBracket},
+                       {RB_ColorFormat_RGBA_Bracket, cfRGBABracket},
+                       {RB_ColorFormat_RGB_Comma, cfRGBComma},
+                       {RB_ColorFormat_HSV_Comma, cfHSVComma},
+                       {RB_ColorFormat_HLS_Comma, cfHLSComma},
+                       {RB_ColorFormat_CMYK_Comma, cfCMYKComma}}};
+
+    // A radio button's handler runs when it becomes checked, by a click or in code; the check
+    // box's on every change of state. LoadFromSettings keeps them from storing while it runs.
+    for (const TFormatButton& b : FFormatButtons) {
+        connect(b.Button, &QRadioButton::toggled, this, [this](bool checked) {
+            if (checked)
+                RB_ColorFormat_Click();
+        });
+    }
+    connect(CB_WebColorWithHash, &QCheckBox::toggled, this, [this] { CB_WebColorWithHashClick(); });
+
+    // The form sees every key before the focused control.
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+}
+
+void TFormSettings::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event); // centres the dialog on the main window
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TFormSettings::keyPressEvent(QKeyEvent* event)
+{
+    if (!FormKeyPress(event))
+        QDialog::keyPressEvent(event);
+}
+
+bool TFormSettings::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && FormKeyPress(static_cast<QKeyEvent*>(event)))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormSettings::FormShow() { LoadFromSettings(); }
+
+// Enter accepts and Escape cancels; either way the dialog closes with every change already stored.
+bool TFormSettings::FormKeyPress(QKeyEvent* event)
+{
+    if (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))
+        return false;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        accept();
+        return true;
+    case Qt::Key_Escape:
+        reject();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TFormSettings::RB_ColorFormat_Click() { StoreToSettings(); }
+
+void TFormSettings::CB_WebColorWithHashClick() { StoreToSettings(); }
+
+void TFormSettings::LoadFromSettings()
+{
+    FLoading = true;
+    CB_WebColorWithHash->setChecked(WebColorWithHash);
+    QRadioButton* shown = nullptr;
+    for (const TFormatButton& b : FFormatButtons) {
+        if (b.Code == ColorToClipboardFormat)
+            shown = b.Button;
+    }
+    if (shown) {
+        shown->setChecked(true);
+    } else {
+        // Codes without a format (0, 10, 12..255) copy as "HTML with #" and are stored as such.
+        RB_ColorFormat_HTML_Hash->setChecked(true);
+        ColorToClipboardFormat = cfHTMLHash;
+    }
+    FLoading = false;
+}
+
+void TFormSettings::StoreToSettings()
+{
+    if (FLoading)
+        return;
+    WebColorWithHash = CB_WebColorWithHash->isChecked();
+    ColorToClipboardFormat = cfHTML;
+    for (const TFormatButton& b : FFormatButtons) {
+        if (b.Button->isChecked()) {
+            ColorToClipboardFormat = b.Code;
+            break;
+        }
+    }
+}

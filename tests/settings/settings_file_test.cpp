@@ -1,0 +1,378 @@
+// The settings file beside the executable: its name, loading, saving, and saving that fails.
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include "app/Settings.h"
+#include "app/SettingsFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uid_t Nobody = 65534;
+
+void SetValues(const TSettingsValues& v)
+{
+    HideOnPick = v.HideOnPick;
+    WebColorWithHash = v.WebColorWithHash;
+    ColorToClipboard = v.ColorToClipboard;
+    SelectedColor = v.SelectedColor;
+    ColorToClipboardFormat = v.ColorToClipboardFormat;
+}
+
+TSettingsValues GetValues()
+{
+    TSettingsValues v;
+    v.HideOnPick = HideOnPick;
+    v.WebColorWithHash = WebColorWithHash;
+    v.ColorToClipboard = ColorToClipboard;
+    v.SelectedColor = SelectedColor;
+    v.ColorToClipboardFormat = ColorToClipboardFormat;
+    return v;
+}
+
+TSettingsValues Opposite()
+{
+    TSettingsValues v;
+    v.HideOnPick = true;
+    v.WebColorWithHash = false;
+    v.ColorToClipboard = true;
+    v.SelectedColor = 255;
+    v.ColorToClipboardFormat = cfRGBABracket;
+    return v;
+}
+
+std::string ReadAll(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const fs::path& p, const std::string& bytes)
+{
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// The outcome of SaveSettingsFile: empty when it succeeded, else the exception's text.
+std::string TrySave()
+{
+    try {
+        SaveSettingsFile();
+        return {};
+    } catch (const std::runtime_error& e) {
+        return std::string("error: ") + e.what();
+    }
+}
+
+// Runs Body in a child process and returns what it returned. With Unprivileged, the child first
+// becomes an ordinary user when the tests run as root, for whom file permissions do not count.
+// Returns "skip: ..." when the child cannot drop its privileges.
+std::string RunInChild(bool Unprivileged, const std::function<std::string()>& Body)
+{
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return "skip: no pipe";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipeFds[0]);
+        std::string result;
+        if (Unprivileged && ::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
+            result = "skip: cannot become an unprivileged user";
+        else
+            result = Body();
+        const char* p = result.data();
+        std::size_t left = result.size();
+        while (left > 0) {
+            const ssize_t n = ::write(pipeFds[1], p, left);
+            if (n <= 0)
+                break;
+            p += n;
+            left -= static_cast<std::size_t>(n);
+        }
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    std::string result;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
+        result.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "child failed";
+    return result;
+}
+
+#define SKIP_IF_CHILD_SKIPPED(result)                                                                                  \
+    if ((result).rfind("skip: ", 0) == 0)                                                                              \
+    GTEST_SKIP() << (result)
+
+class SettingsFileTest : public ::testing::Test {
+protected:
+    fs::path Folder;
+    fs::path File;
+
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "tintora-settings-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        Folder = pattern;
+        File = Folder / "tintora.ini";
+        SetSettingsFileNameForTests(QString::fromStdString(File.string()));
+        SetValues(TSettingsValues{});
+    }
+
+    void TearDown() override
+    {
+        SetSettingsFileNameForTests({});
+        std::error_code ec;
+        fs::permissions(Folder, fs::perms::owner_all, ec);
+        fs::remove_all(Folder, ec);
+    }
+
+    // Hands the folder and what is in it to the unprivileged user of RunInChild.
+    void GiveToNobody()
+    {
+        if (::geteuid() != 0)
+            return;
+        for (const fs::path& p : {Folder, File}) {
+            if (fs::exists(p)) {
+                ASSERT_EQ(::chown(p.c_str(), Nobody, Nobody), 0) << std::strerror(errno);
+            }
+        }
+    }
+
+    // The names in the folder, to see that no temporary file is left behind.
+    std::vector<std::string> FolderContents() const
+    {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(Folder))
+            names.push_back(e.path().filename().string());
+        return names;
+    }
+};
+
+} // namespace
+
+TEST(SettingsFileName, IsTheExecutablesPathWithTheExtensionIni)
+{
+    int argc = 1;
+    char arg0[] = "settings_file";
+    char* argv[] = {arg0, nullptr};
+    QCoreApplication app(argc, argv);
+    const QString exe = QCoreApplication::applicationFilePath();
+    ASSERT_TRUE(exe.endsWith(QStringLiteral("/settings_file"))) << exe.toStdString();
+    const QString expected = exe.left(exe.size() - int(std::strlen("settings_file"))) + "settings_file.ini";
+    EXPECT_EQ(GetSettingsFileName(), expected);
+    EXPECT_EQ(GetSettingsFileName(), expected) << "the same name on every call";
+
+    SetSettingsFileNameForTests(QStringLiteral("/elsewhere/x.ini"));
+    EXPECT_EQ(GetSettingsFileName(), QStringLiteral("/elsewhere/x.ini"));
+    SetSettingsFileNameForTests({});
+    EXPECT_EQ(GetSettingsFileName(), expected);
+}
+
+TEST_F(SettingsFileTest, SaveWritesTheEncodedValuesAndLoadReadsThemBack)
+{
+    SetValues(Opposite());
+    ASSERT_EQ(TrySave(), "");
+    EXPECT_EQ(ReadAll(File), EncodeSettings(Opposite()));
+    EXPECT_EQ(FolderContents(), std::vector<std::string>{"tintora.ini"}) << "no temporary file is left";
+
+    SetValues(TSettingsValues{});
+    LoadSettingsFile();
+    EXPECT_EQ(GetValues(), Opposite());
+}
+
+TEST_F(SettingsFileTest, SaveReplacesWhateverTheFileHeld)
+{
+    WriteAll(File, "\xFF\xFE[\0G\0\r\0" + std::string(100000, 'x') + "\n[Other]\nKey=1\n");
+    ASSERT_EQ(TrySave(), "");
+    EXPECT_EQ(ReadAll(File), EncodeSettings(TSettingsValues{}));
+    EXPECT_EQ(FolderContents(), std::vector<std::string>{"tintora.ini"});
+}
+
+TEST_F(SettingsFileTest, LoadWithoutAFileKeepsTheValues)
+{
+    SetValues(Opposite());
+    EXPECT_NO_THROW(LoadSettingsFile());
+    EXPECT_EQ(GetValues(), Opposite());
+}
+
+TEST_F(SettingsFileTest, LoadReadsAHandWrittenFileOverTheCurrentValues)
+{
+    WriteAll(File, "; by hand\n[general]\nselectedcolor = 0x0000FF\nHideOnPick=yes\nColorToClipboard=2\n");
+    SetValues(Opposite());
+    LoadSettingsFile();
+    TSettingsValues expected = Opposite();
+    expected.SelectedColor = 255; // HideOnPick=yes keeps the current true
+    EXPECT_EQ(GetValues(), expected);
+}
+
+// Paths that are no readable settings file: start-up goes on with the values as they are.
+TEST_F(SettingsFileTest, LoadIgnoresWhatIsNoRegularFile)
+{
+    SetValues(Opposite());
+    fs::create_directory(File);
+    EXPECT_NO_THROW(LoadSettingsFile());
+    EXPECT_EQ(GetValues(), Opposite());
+    fs::remove(File);
+
+    // A named pipe without a writer would block a plain open or read for ever.
+    ASSERT_EQ(::mkfifo(File.c_str(), 0644), 0);
+    EXPECT_NO_THROW(LoadSettingsFile());
+    EXPECT_EQ(GetValues(), Opposite());
+    fs::remove(File);
+
+    // A link to a device that never ends.
+    fs::create_symlink("/dev/zero", File);
+    EXPECT_NO_THROW(LoadSettingsFile());
+    EXPECT_EQ(GetValues(), Opposite());
+}
+
+TEST_F(SettingsFileTest, LoadOfAHugeFileReadsOnlyItsBeginning)
+{
+    WriteAll(File, "[General]\r\nHideOnPick=1\r\n");
+    // Make it a sparse file of 4 GiB: zero bytes behind the two lines.
+    ASSERT_EQ(::truncate(File.c_str(), off_t{1} << 32), 0) << std::strerror(errno);
+    LoadSettingsFile();
+    EXPECT_TRUE(HideOnPick);
+}
+
+TEST_F(SettingsFileTest, LoadOfAnUnreadableFileKeepsTheValues)
+{
+    WriteAll(File, EncodeSettings(Opposite()));
+    ASSERT_EQ(::chmod(File.c_str(), 0), 0);
+    GiveToNobody();
+    const std::string result = RunInChild(true, [] {
+        LoadSettingsFile();
+        return GetValues() == TSettingsValues{} ? std::string("unchanged") : std::string("changed");
+    });
+    SKIP_IF_CHILD_SKIPPED(result);
+    EXPECT_EQ(result, "unchanged");
+}
+
+// Saving that fails throws a message with the full path and the system's error text, and leaves
+// the folder as it was: the previous settings file intact and no temporary file.
+TEST_F(SettingsFileTest, SaveIntoAFolderWithoutWriteAccessFails)
+{
+    for (const bool withOldFile : {false, true}) {
+        SCOPED_TRACE(withOldFile ? "with an old file" : "without a file");
+        const std::string old = EncodeSettings(TSettingsValues{});
+        fs::remove(File);
+        if (withOldFile)
+            WriteAll(File, old);
+        GiveToNobody();
+        ASSERT_EQ(::chmod(Folder.c_str(), 0555), 0);
+        SetValues(Opposite());
+        const std::string result = RunInChild(true, TrySave);
+        ASSERT_EQ(::chmod(Folder.c_str(), 0700), 0);
+        SKIP_IF_CHILD_SKIPPED(result);
+        EXPECT_EQ(result, "error: Cannot create file \"" + File.string() + "\". Permission denied.");
+        EXPECT_EQ(FolderContents(), withOldFile ? std::vector<std::string>{"tintora.ini"} : std::vector<std::string>{});
+        if (withOldFile) {
+            EXPECT_EQ(ReadAll(File), old);
+        }
+    }
+}
+
+TEST_F(SettingsFileTest, SaveOverAReadOnlyFileFailsAndKeepsIt)
+{
+    const std::string old = "[General]\r\nSelectedColor=42\r\n";
+    WriteAll(File, old);
+    ASSERT_EQ(::chmod(File.c_str(), 0444), 0);
+    GiveToNobody();
+    SetValues(Opposite());
+    const std::string result = RunInChild(true, TrySave);
+    SKIP_IF_CHILD_SKIPPED(result);
+    EXPECT_EQ(result, "error: Cannot create file \"" + File.string() + "\". Permission denied.");
+    EXPECT_EQ(ReadAll(File), old);
+    EXPECT_EQ(FolderContents(), std::vector<std::string>{"tintora.ini"});
+}
+
+TEST_F(SettingsFileTest, AWriteThatBreaksOffKeepsTheOldFile)
+{
+    // The system refuses to let a file grow beyond 16 bytes: the write of the new content fails
+    // after the temporary file was created.
+    const std::string old = EncodeSettings(TSettingsValues{});
+    WriteAll(File, old);
+    SetValues(Opposite());
+    const std::string result = RunInChild(false, [] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{16, 16};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return std::string("skip: no file size limit");
+        return TrySave();
+    });
+    SKIP_IF_CHILD_SKIPPED(result);
+    EXPECT_EQ(result, "error: Cannot write file \"" + File.string() + "\". " + std::strerror(EFBIG) + ".");
+    EXPECT_EQ(ReadAll(File), old);
+    EXPECT_EQ(FolderContents(), std::vector<std::string>{"tintora.ini"});
+}
+
+TEST_F(SettingsFileTest, SaveFailsWhereNoFileCanBe)
+{
+    struct Case {
+        const char* name;
+        std::function<fs::path(const fs::path& folder)> prepare;
+        int error;
+    };
+    const Case cases[] = {
+        {"missing folder", [](const fs::path& f) { return f / "missing" / "tintora.ini"; }, ENOENT},
+        {"folder is a file",
+         [](const fs::path& f) {
+             WriteAll(f / "plain", "x");
+             return f / "plain" / "tintora.ini";
+         },
+         ENOTDIR},
+        {"file is a folder",
+         [](const fs::path& f) {
+             fs::create_directory(f / "dir.ini");
+             WriteAll(f / "dir.ini" / "keep", "x");
+             return f / "dir.ini";
+         },
+         EISDIR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path target = c.prepare(Folder);
+        SetSettingsFileNameForTests(QString::fromStdString(target.string()));
+        EXPECT_EQ(TrySave(), "error: Cannot create file \"" + target.string() + "\". " + std::strerror(c.error) + ".");
+    }
+    EXPECT_EQ(ReadAll(Folder / "dir.ini" / "keep"), "x");
+    for (const auto& e : fs::recursive_directory_iterator(Folder))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+TEST_F(SettingsFileTest, TheMessageNamesTheFullPathOfARelativeName)
+{
+    const fs::path cwd = fs::current_path();
+    fs::current_path(Folder);
+    SetSettingsFileNameForTests(QStringLiteral("missing/tintora.ini"));
+    const std::string result = TrySave();
+    fs::current_path(cwd);
+    EXPECT_EQ(result, "error: Cannot create file \"" + (fs::canonical(Folder) / "missing/tintora.ini").string() +
+                          "\". No such file or directory.");
+}
