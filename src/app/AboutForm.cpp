@@ -1,5 +1,263 @@
 #include "app/AboutForm.h"
 
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include "BuildConfig.h"
+#include "app/MyVersionInfo.h"
+#include "util/MyFunctions.h"
+
 TFormAbout* FormAbout = nullptr;
 
-TFormAbout::TFormAbout(QWidget* parent) : QWidget(parent, Qt::Dialog) { setObjectName(QStringLiteral("FormAbout")); }
+// The icons and the logo are compiled into this static library. Naming their resource here makes
+// the linker keep them in every program that uses the About box, and registers them before main.
+[[maybe_unused]] static const int IconResources = [] {
+    Q_INIT_RESOURCE(icons);
+    return 0;
+}();
+
+namespace {
+
+const QString ProductName = QStringLiteral("Tintora");
+
+// The title's face: Times New Roman where installed, otherwise a serif face of similar shape.
+QFont TitleFont()
+{
+    static const QString family = [] {
+        const QStringList installed = QFontDatabase::families();
+        for (const char* name : {"Times New Roman", "Liberation Serif", "DejaVu Serif"}) {
+            if (installed.contains(QLatin1String(name), Qt::CaseInsensitive))
+                return QString::fromLatin1(name);
+        }
+        return QString();
+    }();
+    QFont f;
+    if (family.isEmpty())
+        f.setStyleHint(QFont::Serif);
+    else
+        f.setFamily(family);
+    f.setPixelSize(32);
+    return f;
+}
+
+// A horizontal rule at the bottom edge: a shadow line with a highlight line below it.
+class TBevelLine : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::Dark));
+        p.drawLine(0, height() - 2, width() - 1, height() - 2);
+        p.setPen(palette().color(QPalette::Light));
+        p.drawLine(0, height() - 1, width() - 1, height() - 1);
+    }
+};
+
+QLabel* NewLabel(QWidget* Parent, const char* Name, int X, int Y, const QString& Caption)
+{
+    auto* label = new QLabel(Caption, Parent);
+    label->setObjectName(QLatin1String(Name));
+    label->setTextFormat(Qt::PlainText);
+    label->move(X, Y);
+    label->adjustSize();
+    return label;
+}
+
+void SetCaption(QLabel* Label, const QString& Caption)
+{
+    Label->setText(Caption);
+    Label->adjustSize();
+}
+
+} // namespace
+
+TFormAbout::TFormAbout(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("FormAbout"));
+    setWindowTitle(tr("About"));
+    setModal(false);
+    setFixedSize(337, 208);
+    setFont(TintoraFont(11));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/tintora.png")));
+
+    Panel_Header = new QWidget(this);
+    Panel_Header->setObjectName(QStringLiteral("Panel_Header"));
+    Panel_Header->setGeometry(0, 0, 337, 89);
+    Panel_Header->setAutoFillBackground(true);
+    QPalette white = Panel_Header->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    Panel_Header->setPalette(white);
+    Panel_Header->installEventFilter(this);
+
+    Bevel = new TBevelLine(Panel_Header);
+    Bevel->setObjectName(QStringLiteral("Bevel"));
+    Bevel->setGeometry(0, 89 - 9, 337, 9);
+    Bevel->setAttribute(Qt::WA_TransparentForMouseEvents); // part of the header for clicks
+
+    Image = new QLabel(Panel_Header);
+    Image->setObjectName(QStringLiteral("Image"));
+    Image->setGeometry(16, 8, 81, 73);
+    Image->setAlignment(Qt::AlignCenter);
+    Image->setPixmap(QIcon(QStringLiteral(":/icons/logo.png")).pixmap(QSize(72, 72), devicePixelRatio()));
+
+    Label_Title = NewLabel(Panel_Header, "Label_Title", 120, 8, ProductName);
+    Label_Title->setFont(TitleFont());
+    Label_Version = NewLabel(Panel_Header, "Label_Version", 120, 48, tr("Version:"));
+    Label_Date = NewLabel(Panel_Header, "Label_Date", 120, 64, tr("Date:"));
+    // Clicks on the logo and the header's labels belong to them, not to the header.
+    for (QWidget* w : {static_cast<QWidget*>(Image), static_cast<QWidget*>(Label_Title),
+                       static_cast<QWidget*>(Label_Version), static_cast<QWidget*>(Label_Date)})
+        w->setAttribute(Qt::WA_NoMousePropagation);
+
+    const QFont bold = TintoraFont(11, true);
+    Label_Author2 = NewLabel(this, "Label_Author2", 32, 104, tr("Author:"));
+    Label_Author = NewLabel(this, "Label_Author", 112, 104, QString());
+    Label_Email2 = NewLabel(this, "Label_Email2", 32, 128, tr("Email:"));
+    Label_Email = NewLabel(this, "Label_Email", 112, 128, QString());
+    Label_Website2 = NewLabel(this, "Label_Website2", 32, 152, tr("Website:"));
+    Label_Website = NewLabel(this, "Label_Website", 112, 152, QString());
+    Label_Translator2 = NewLabel(this, "Label_Translator2", 32, 176, tr("Translation:"));
+    Label_Translator = NewLabel(this, "Label_Translator", 112, 176, tr("#Translator#"));
+    for (QLabel* l : {Label_Author2, Label_Email2, Label_Website2, Label_Translator2}) {
+        l->setFont(bold);
+        l->adjustSize();
+    }
+    for (QLabel* l : {Label_Email, Label_Website}) {
+        QPalette blue = l->palette();
+        blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
+        l->setPalette(blue);
+        l->setCursor(Qt::PointingHandCursor);
+        l->installEventFilter(this);
+    }
+
+    FormCreate();
+}
+
+void TFormAbout::FormCreate()
+{
+    SetCaption(Label_Title, ProductName);
+    SetCaption(Label_Version, Label_Version->text() + QLatin1Char(' ') + GetAppVersionString());
+    SetCaption(Label_Date, Label_Date->text() + QLatin1Char(' ') + FormatBuildDate(GetAppBuildDate()));
+    SetCaption(Label_Author, QStringLiteral(TINTORA_AUTHOR));
+    // A translated build names its translator here; untranslated the placeholder stays.
+    if (Label_Translator->text().startsWith(QLatin1Char('#')))
+        SetCaption(Label_Translator, QStringLiteral("---"));
+    SetCaption(Label_Email, QStringLiteral(TINTORA_SUPPORT_EMAIL));
+    SetCaption(Label_Website, QStringLiteral(TINTORA_WEBSITE_SHORT));
+}
+
+bool TFormAbout::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched == Panel_Header) {
+        if (Event->type() == QEvent::MouseButtonRelease)
+            Panel_HeaderMouseUp(static_cast<QMouseEvent*>(Event)->button());
+        return false;
+    }
+    if (Watched == Label_Email || Watched == Label_Website) {
+        auto* label = static_cast<QLabel*>(Watched);
+        switch (Event->type()) {
+        case QEvent::Enter:
+            LabelLinkMouseEnter(label);
+            break;
+        case QEvent::Leave:
+            LabelLinkMouseLeave(label);
+            break;
+        case QEvent::MouseButtonRelease: {
+            // A click: the left button released over the label that it was pressed on.
+            const auto* mouse = static_cast<QMouseEvent*>(Event);
+            if (mouse->button() == Qt::LeftButton && label->rect().contains(mouse->position().toPoint())) {
+                if (label == Label_Email)
+                    Label_EmailClick();
+                else
+                    Label_WebsiteClick();
+                return true;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(Watched, Event);
+}
+
+void TFormAbout::keyPressEvent(QKeyEvent* Event) { FormKeyPress(Event); }
+
+// Escape hides the box; it can be shown again as it was.
+void TFormAbout::FormKeyPress(QKeyEvent* Event)
+{
+    if (Event->key() == Qt::Key_Escape) {
+        hide();
+        Event->accept();
+        return;
+    }
+    Event->ignore();
+}
+
+// Every time it is shown the box is centred on the main window (on the screen without one).
+void TFormAbout::showEvent(QShowEvent* Event)
+{
+    QDialog::showEvent(Event);
+    if (Event->spontaneous())
+        return;
+    QRect area;
+    if (QWidget* main = parentWidget() ? parentWidget()->window() : nullptr)
+        area = main->frameGeometry();
+    else if (QScreen* screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    if (area.isValid()) {
+        const QSize frame = frameGeometry().size();
+        move(area.center() - QPoint(frame.width() / 2, frame.height() / 2));
+    }
+}
+
+void TFormAbout::LabelLinkMouseEnter(QLabel* Sender)
+{
+    QFont f = Sender->font();
+    f.setUnderline(true);
+    Sender->setFont(f);
+}
+
+void TFormAbout::LabelLinkMouseLeave(QLabel* Sender)
+{
+    QFont f = Sender->font();
+    f.setUnderline(false);
+    Sender->setFont(f);
+}
+
+// A new message to the support address, with the product name as its subject.
+void TFormAbout::Label_EmailClick()
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("mailto"));
+    url.setPath(QStringLiteral(TINTORA_SUPPORT_EMAIL));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("subject"), ProductName);
+    url.setQuery(query);
+    ShellOpen(url.toString(QUrl::FullyEncoded));
+}
+
+void TFormAbout::Label_WebsiteClick() { ShellOpen(QStringLiteral(TINTORA_WEBSITE)); }
+
+// A right click on the header puts the version line on the clipboard.
+void TFormAbout::Panel_HeaderMouseUp(Qt::MouseButton Button)
+{
+    if (Button != Qt::RightButton)
+        return;
+    QGuiApplication::clipboard()->setText(ProductName + QLatin1Char(' ') + GetAppVersionString() +
+                                          QStringLiteral(" (") + FormatBuildDate(GetAppBuildDate()) + QLatin1Char(')'));
+}

@@ -1,12 +1,45 @@
-// The About box. (Interface fixed; the full box is being built.)
+// The About box: product name, version, build date, author, support links and translation credit.
+// Created once at start-up and hidden, not destroyed, when closed.
 #pragma once
 
-#include <QWidget>
+#include <QDialog>
 
-class TFormAbout : public QWidget {
+class QLabel;
+class QWidget;
+
+class TFormAbout : public QDialog {
     Q_OBJECT
 public:
     explicit TFormAbout(QWidget* parent = nullptr);
+
+    QWidget* Panel_Header = nullptr;
+    QWidget* Bevel = nullptr;
+    QLabel* Image = nullptr;
+    QLabel* Label_Title = nullptr;
+    QLabel* Label_Version = nullptr;
+    QLabel* Label_Date = nullptr;
+    QLabel* Label_Author2 = nullptr;
+    QLabel* Label_Author = nullptr;
+    QLabel* Label_Email2 = nullptr;
+    QLabel* Label_Email = nullptr;
+    QLabel* Label_Website2 = nullptr;
+    QLabel* Label_Website = nullptr;
+    QLabel* Label_Translator2 = nullptr;
+    QLabel* Label_Translator = nullptr;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
+
+private:
+    void FormCreate();
+    void FormKeyPress(QKeyEvent* Event);
+    void LabelLinkMouseEnter(QLabel* Sender);
+    void LabelLinkMouseLeave(QLabel* Sender);
+    void Label_EmailClick();
+    void Label_WebsiteClick();
+    void Panel_HeaderMouseUp(Qt::MouseButton Button);
 };
 
 extern TFormAbout* FormAbout;

@@ -1,4 +1,4 @@
-// The Help button's menu and its four actions. (Interface fixed; being built.)
+// The Help button's menu and its four actions.
 #pragma once
 
 #include <QObject>
@@ -21,4 +21,16 @@ public:
     QAction* ActionVersionHistory = nullptr;
     QAction* ActionWebsite = nullptr;
     QAction* ActionForum = nullptr;
+
+private:
+    QAction* CreateAction(const char* Name, const QString& Caption);
+    void AddMenuItem(const char* Name, QAction* Action);
+
+    void ActionAboutExecute();
+    void ActionVersionHistoryExecute();
+    void ActionWebsiteExecute();
+    void ActionForumExecute();
+
+    QWidget* FMainWindow;
+    QAbstractButton* FHelpButton;
 };
