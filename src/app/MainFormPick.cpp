@@ -1,14 +1,32 @@
-// The main window's side of the screen pick.
+// The main window's side of the screen pick: take the main window off the screen when asked,
+// let the picker photograph and cover the desktop, hand the result to the selection hub, and
+// bring the main window back.
 #include "app/MainForm.h"
 
 #include "app/Settings.h"
 #include "screen/ScreenForm.h"
+#include "util/MyFunctions.h"
+
+namespace {
+// How long the hidden main window may take to leave the screen.
+constexpr int UnmapTimeoutMs = 1000;
+} // namespace
 
 void TFormMain::PickColorFromScreen()
 {
+    if (!FormScreen || FormScreen->isVisible())
+        return;
     HideMainFormForPick();
-    FormScreen->PrepareForShow();
-    if (FormScreen->ShowModal() == 1)
+    int result = 2;
+    try {
+        FormScreen->PrepareForShow();
+        result = FormScreen->ShowModal();
+    } catch (...) {
+        // A snapshot that cannot be taken (no memory for the picture, say) cancels the pick;
+        // the main window comes back all the same.
+        result = 2;
+    }
+    if (result == 1)
         SelectColor(FormScreen->SelectedColor());
     else
         SelectColorCanceled();
@@ -17,14 +35,22 @@ void TFormMain::PickColorFromScreen()
 
 void TFormMain::HideMainFormForPick()
 {
-    if (HideOnPick)
-        hide();
+    if (!HideOnPick)
+        return;
+    // The window vanishes at once, without the window manager's closing animation, and the
+    // windows it covered repaint before the snapshot is taken.
+    SetTransitionsDisabled(this, true);
+    hide();
+    WaitUntilUnmapped(this, UnmapTimeoutMs);
+    BroadcastPaint();
 }
 
 void TFormMain::RestoreMainFormAfterPick()
 {
-    if (!isVisible())
+    if (!isVisible()) {
+        SetTransitionsDisabled(this, false);
         show();
+    }
     raise();
     activateWindow();
 }

@@ -1,20 +1,164 @@
-// The screen picker window. (Interface fixed; the full picker is being built.)
+// The screen picker window: a frozen snapshot of the whole desktop, shown pixel for pixel over
+// the desktop, with a panel beside the pointer that shows the colour under it, a magnified view
+// and the colour in four notations. A left click or Enter accepts, a right click or Escape
+// cancels, the arrow keys move the pointer by one device pixel (ten with Ctrl).
+//
+// Pointer tracking goes through a mouse hook: while the window is shown, an application-wide
+// event filter turns every pointer move, left press and right press into one of three private
+// messages posted to the window, which handles them in the order in which they happened.
 #pragma once
 
+#include <functional>
+
+#include <QEvent>
+#include <QFrame>
+#include <QImage>
+#include <QList>
 #include <QWidget>
 
 #include "color/ColorModel.h"
+#include "screen/Magnifier.h"
+#include "util/MyFunctions.h"
+
+class QEventLoop;
+class QLabel;
+class TFormScreen;
+
+// The private messages, numbered from the first private message number.
+inline constexpr int WM_USER = 0x0400;
+inline constexpr int WM_SCREEN_MOUSEMOVE = WM_USER + 123;   // $047B: WParam = X, LParam = Y
+inline constexpr int WM_SCREEN_LBUTTONDOWN = WM_USER + 124; // $047C
+inline constexpr int WM_SCREEN_RBUTTONDOWN = WM_USER + 125; // $047D
+
+// A private message as a Qt event: its type is QEvent::User + the message number.
+class TScreenMessage : public QEvent {
+public:
+    TScreenMessage(int Message, qint64 WParam = 0, qint64 LParam = 0)
+        : QEvent(TypeOf(Message)), Message(Message), WParam(WParam), LParam(LParam)
+    {
+    }
+    static constexpr QEvent::Type TypeOf(int Message) { return QEvent::Type(QEvent::User + Message); }
+    const int Message;
+    const qint64 WParam;
+    const qint64 LParam;
+};
+
+// The mouse hook: an event filter on the application that sees each pointer event once, where
+// Qt hands it to a window, and posts the matching private message to the picker. It never
+// consumes an event and lets no exception out.
+class TScreenMouseHook : public QObject {
+    Q_OBJECT
+public:
+    // Scales: the screens' geometry at the time the hook is installed, for turning the events'
+    // device-independent positions into device pixels.
+    TScreenMouseHook(TFormScreen* Target, QList<TScreenScale> Scales);
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    TFormScreen* FTarget;
+    QList<TScreenScale> FScales;
+};
+
+// The installed hook; nullptr while none is installed.
+extern TScreenMouseHook* MouseHook;
+
+// The swatch: filled with the picked colour, with a one-pixel grey outline.
+class TShapeColor : public QWidget {
+    Q_OBJECT
+public:
+    explicit TShapeColor(QWidget* Parent);
+    void SetColor(TColor Color);
+    TColor Color() const { return FColor; }
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
+
+private:
+    TColor FColor = 0xFFFFFF;
+};
+
+// Shows an image stretched over the whole control without smoothing: the magnifier (84 x 84
+// image pixels on 84 x 84 device-independent pixels) and the snapshot (one image pixel per
+// device pixel: the snapshot shown by the control named "Image", whose picture has a device pixel
+// ratio of 1).
+class TImageView : public QWidget {
+    Q_OBJECT
+public:
+    explicit TImageView(QWidget* Parent);
+    QImage Picture;
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
+};
 
 class TFormScreen : public QWidget {
     Q_OBJECT
 public:
     explicit TFormScreen(QWidget* parent = nullptr);
-    // Takes the desktop snapshot and places the window over the desktop rectangle.
+    ~TFormScreen() override;
+
+    // Takes the snapshot of the desktop and places the window over the desktop rectangle.
     void PrepareForShow();
     // Shows the window modally; returns 1 (accepted) or 2 (cancelled).
     int ShowModal();
     // The snapshot colour at the last processed pointer position.
     TColor SelectedColor() const;
+
+    // Where the snapshot comes from: CaptureDesktop unless a test puts its own picture here.
+    void SetSnapshotProvider(std::function<void(QImage&)> Provider);
+    // The desktop rectangle in device pixels at the last PrepareForShow.
+    QRect DesktopRect() const { return FDesktop; }
+    const QImage& Snapshot() const { return Image->Picture; }
+    const QImage& MagnifierBitmap() const { return ImagePart->Picture; }
+
+    // Children (object names as the fields).
+    TImageView* Image = nullptr;
+    QFrame* PanelPickColor = nullptr;
+    TShapeColor* ShapeColor = nullptr;
+    TImageView* ImagePart = nullptr;
+    QLabel* LabelRGB = nullptr;
+    QLabel* LabelPos = nullptr;
+    QLabel* LabelHLS = nullptr;
+    QLabel* LabelHSV = nullptr;
+    QLabel* LabelCMYK = nullptr;
+
+    // The whole update for one pointer position in device pixels of the desktop. Public for the
+    // benchmark; the picker calls it for each pointer move.
+    void UpdatePickAt(int X, int Y);
+
+protected:
+    bool event(QEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
+    void hideEvent(QHideEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void FormHide();
+    void FormKeyDown(int Key, Qt::KeyboardModifiers Shift);
+    void WMScreenMouseMove(const TScreenMessage& Message);
+    void WMScreenLButtonDown(const TScreenMessage& Message);
+    void WMScreenRButtonDown(const TScreenMessage& Message);
+
+    void FinishPick(bool Accept);
+    void MoveCursorBy(int DX, int DY);
+    void UpdateColorLabels(TColor Color);
+    // The monitor that holds (X, Y), device pixels (see ::GetMonitorRectAt).
+    TMonitorRect GetMonitorRectAt(int X, int Y) const;
+    // Makes sure that the shown window gets the keyboard and the pointer.
+    void TakeInput();
+
+    std::function<void(QImage&)> FSnapshotProvider;
+    QRect FDesktop;              // device pixels
+    QList<TScreenScale> FScales; // the screens when the pick began
+    int FModalResult = 0;
+    QEventLoop* FLoop = nullptr;
+    bool FCursorSet = false;
 };
 
 extern TFormScreen* FormScreen;

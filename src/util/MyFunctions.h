@@ -5,6 +5,9 @@
 
 #include <QFont>
 #include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QRect>
 #include <QString>
 
 class QWidget;
@@ -13,8 +16,53 @@ class QWidget;
 // device pixels and its pixel (x, y) is the screen pixel (x + desktop left, y + desktop top).
 void CaptureDesktop(QImage& Bitmap);
 
+// Device pixels. Every screen keeps its top-left corner where Qt reports it (on X11 that is the
+// monitor's origin on the root window) and measures device pixels from there: a screen whose
+// geometry is G (device-independent pixels) with device pixel ratio R covers the device rectangle
+// (G.left, G.top, G.width * R, G.height * R). This is how the X server lays out the monitors when
+// Qt scales its windows, so on X11 device coordinates are root-window coordinates.
+struct TScreenScale {
+    QRect Geometry; // QScreen::geometry()
+    double Dpr = 1; // QScreen::devicePixelRatio()
+};
+QRect ScreenDeviceRect(const TScreenScale& Screen);
+// The screen that holds the device-independent point P (the nearest one when none holds it).
+int ScreenIndexAtLogical(const QList<TScreenScale>& Screens, const QPointF& P);
+// The device pixel under a global position in device-independent pixels.
+QPoint LogicalToDevice(const QList<TScreenScale>& Screens, const QPointF& P);
+// The global device-independent position of a device pixel's top-left corner.
+QPointF DeviceToLogical(const QList<TScreenScale>& Screens, const QPoint& P);
+// The bounding rectangle of all screens' device rectangles (empty without screens).
+QRect DesktopDeviceRect(const QList<TScreenScale>& Screens);
+// The device-independent geometry of a window that is to cover the device rectangle R: its
+// top-left corner through the screen that holds R's top-left corner, its size divided by that
+// screen's ratio and rounded up.
+QRect DeviceToLogicalRect(const QList<TScreenScale>& Screens, const QRect& R);
+
+// The same, for the screens of this application at this moment (QGuiApplication::screens(),
+// in the platform's order).
+QList<TScreenScale> CurrentScreenScales();
+QList<QRect> GetMonitorDeviceRects();
+QRect GetDesktopDeviceRect();
+QPoint LogicalToDevice(const QPointF& P);
+QPointF DeviceToLogical(const QPoint& P);
+
+// Places the top-level Window over the device rectangle R: through Qt's geometry, and on X11
+// also directly on the server once the window exists, so that fractional scale factors cannot
+// shift it by a rounding.
+void SetWindowDeviceGeometry(QWidget* Window, const QRect& R);
+
+// The pointer position in global device pixels; false when it cannot be read.
+bool GetDeviceCursorPos(QPoint& Pos);
+// Moves the pointer to a global device pixel; the window system reports it as a pointer move.
+void SetDeviceCursorPos(const QPoint& Pos);
+
 // Asks every top-level window on the desktop to repaint, waiting at most 1000 ms.
 void BroadcastPaint();
+
+// Waits, at most TimeoutMs, until the window system has taken the (hidden) top-level Window off
+// the screen. Returns false when it was still shown at the end of the wait.
+bool WaitUntilUnmapped(QWidget* Window, int TimeoutMs);
 
 // Switches the window manager's show/hide animations of one window off or back on.
 void SetTransitionsDisabled(QWidget* Window, bool Disabled);

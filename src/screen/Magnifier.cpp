@@ -1,0 +1,105 @@
+#include "screen/Magnifier.h"
+
+#include <cstdint>
+
+TMonitorRect ToMonitorRect(const QRect& R)
+{
+    return TMonitorRect{R.left(), R.top(), R.left() + R.width(), R.top() + R.height()};
+}
+
+TMonitorRect GetMonitorRectAt(int X, int Y, const QList<QRect>& Monitors, const QRect& Desktop)
+{
+    if (Monitors.size() > 1) {
+        for (const QRect& m : Monitors) {
+            const TMonitorRect r = ToMonitorRect(m);
+            if (r.Contains(X, Y))
+                return r;
+        }
+    }
+    return ToMonitorRect(Desktop);
+}
+
+QPoint PlacePanel(int X, int Y, const TMonitorRect& M, const QPoint& WindowOrigin, const QSize& Panel, int Gap)
+{
+    // 64-bit arithmetic: the point comes from outside and may lie anywhere in the int range.
+    const std::int64_t x = X, y = Y, w = Panel.width(), h = Panel.height(), gap = Gap;
+    const std::int64_t px = x - WindowOrigin.x();
+    const std::int64_t py = y - WindowOrigin.y();
+    const std::int64_t left = x + gap + w > M.Right ? px - w - gap : px + gap;
+    const std::int64_t top = y + gap + h > M.Bottom ? py - h - gap : py + gap;
+    auto toInt = [](std::int64_t v) { return int(v < INT32_MIN ? INT32_MIN : (v > INT32_MAX ? INT32_MAX : v)); };
+    return QPoint(toInt(left), toInt(top));
+}
+
+TColor SnapshotColorAt(const QImage& Snapshot, int PX, int PY)
+{
+    if (PX < 0 || PY < 0 || PX >= Snapshot.width() || PY >= Snapshot.height())
+        return 0;
+    const QRgb p = Snapshot.pixel(PX, PY);
+    return TColor(qRed(p) | (qGreen(p) << 8) | (qBlue(p) << 16));
+}
+
+namespace {
+// A one-pixel square outline from (L, T) to (R, B), right and bottom exclusive.
+void Outline(QImage& Bitmap, int L, int T, int R, int B, QRgb Color)
+{
+    for (int x = L; x < R; ++x) {
+        Bitmap.setPixel(x, T, Color);
+        Bitmap.setPixel(x, B - 1, Color);
+    }
+    for (int y = T; y < B; ++y) {
+        Bitmap.setPixel(L, y, Color);
+        Bitmap.setPixel(R - 1, y, Color);
+    }
+}
+} // namespace
+
+void DrawMagnifier(const QImage& Snapshot, int PX, int PY, QImage& Bitmap)
+{
+    if (Bitmap.size() != QSize(MagnifierWidth, MagnifierWidth) || Bitmap.format() != QImage::Format_RGB32)
+        Bitmap = QImage(MagnifierWidth, MagnifierWidth, QImage::Format_RGB32);
+    Bitmap.fill(MagnifierFill);
+
+    const bool direct = Snapshot.format() == QImage::Format_RGB32 || Snapshot.format() == QImage::Format_ARGB32;
+    const std::int64_t sx0 = std::int64_t(PX) - MagnifierRadius;
+    const std::int64_t sy0 = std::int64_t(PY) - MagnifierRadius;
+    for (int j = 0; j < MagnifierSource; ++j) {
+        const std::int64_t sy = sy0 + j;
+        if (sy < 0 || sy >= Snapshot.height())
+            continue;
+        const auto* line = direct ? reinterpret_cast<const QRgb*>(Snapshot.constScanLine(int(sy))) : nullptr;
+        for (int i = 0; i < MagnifierSource; ++i) {
+            const std::int64_t sx = sx0 + i;
+            if (sx < 0 || sx >= Snapshot.width())
+                continue;
+            const QRgb c = 0xFF000000u | (direct ? line[sx] : Snapshot.pixel(int(sx), int(sy)));
+            for (int dy = 0; dy < MagnifierZoom; ++dy) {
+                auto* out = reinterpret_cast<QRgb*>(Bitmap.scanLine(MagnifierZoom * j + dy)) + MagnifierZoom * i;
+                for (int dx = 0; dx < MagnifierZoom; ++dx)
+                    out[dx] = c;
+            }
+        }
+    }
+
+    const int c = MagnifierCentre;
+    Outline(Bitmap, c - 3, c - 3, c + 3, c + 3, MarkerInner);
+    Outline(Bitmap, c - 4, c - 4, c + 4, c + 4, MarkerOuter);
+}
+
+TColorReadout ColorReadout(TColor Color)
+{
+    const TColorRGBInt bytes = ColorToRGBInt(Color);
+    const TColorRGB rgb = RGBIntToRGB(bytes);
+    const TColorHLSInt hls = HLSToHLSInt(RGBToHLS(rgb));
+    const TColorHSVInt hsv = HSVToHSVInt(RGBToHSV(rgb));
+    const TColorCMYKInt cmyk = CMYKToCMYKInt(RGBToCMYK(rgb));
+    auto n = [](std::int32_t v) { return QString::number(v); };
+    TColorReadout r;
+    r.RGB = QStringLiteral("RGB(") + n(bytes.R) + u',' + n(bytes.G) + u',' + n(bytes.B) + u')';
+    r.HLS = QStringLiteral("HLS(") + n(hls.H) + u',' + n(hls.L) + u',' + n(hls.S) + u')';
+    r.HSV = QStringLiteral("HSV(") + n(hsv.H) + u',' + n(hsv.S) + u',' + n(hsv.V) + u')';
+    r.CMYK = QStringLiteral("CMYK(") + n(cmyk.C) + u',' + n(cmyk.M) + u',' + n(cmyk.Y) + u',' + n(cmyk.K) + u')';
+    return r;
+}
+
+QString PositionText(int X, int Y) { return u'[' + QString::number(X) + u'x' + QString::number(Y) + u']'; }

@@ -1,0 +1,71 @@
+// The magnifier and colour readout of the screen picker, as plain functions over plain data:
+// the monitor under the pointer, the panel's place beside the pointer, the magnified picture with
+// its marker and the readout texts.
+//
+// Units. Positions and the snapshot are in device pixels, so every device pixel can be reached
+// and is shown as itself. The panel and everything in it (188 x 163, the 8-pixel gap, the 84 x 84
+// magnifier with its 4 x 4 blocks) are measured in device-independent pixels, like the rest of
+// the user interface: at a scale factor of 2 the panel covers 376 x 326 device pixels and stands
+// 16 device pixels off the pointer, and each of the 21 x 21 magnified device pixels shows as an
+// 8 x 8 block. The placement tests therefore use the panel's size and gap in device pixels.
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include "color/ColorModel.h"
+
+// The fixed values of the magnifier, all derived from its width.
+inline constexpr int MagnifierWidth = 84;
+inline constexpr int MagnifierZoom = 4;
+inline constexpr int MagnifierRadius = (MagnifierWidth / 4) / 2; // 10
+inline constexpr int MagnifierSource = 2 * MagnifierRadius + 1;  // 21
+inline constexpr int MagnifierCentre = MagnifierWidth / 2;       // 42
+inline constexpr QRgb MagnifierFill = 0xFFFFFFFF;                // white
+inline constexpr QRgb MarkerInner = 0xFF000000;                  // black ring
+inline constexpr QRgb MarkerOuter = 0xFFFFFFFF;                  // white ring
+
+// The floating panel, in device-independent pixels.
+inline constexpr int PanelWidth = 188;
+inline constexpr int PanelHeight = 163;
+inline constexpr int PanelGap = 8;
+
+// A rectangle with exclusive right and bottom edges.
+struct TMonitorRect {
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
+    bool Contains(int X, int Y) const { return Left <= X && X < Right && Top <= Y && Y < Bottom; }
+    friend bool operator==(const TMonitorRect&, const TMonitorRect&) = default;
+};
+TMonitorRect ToMonitorRect(const QRect& R);
+
+// The monitor that holds (X, Y): with more than one monitor, the first in the given order whose
+// bounds hold the point; otherwise (one monitor, or none holds the point) the desktop rectangle.
+TMonitorRect GetMonitorRectAt(int X, int Y, const QList<QRect>& Monitors, const QRect& Desktop);
+
+// The panel's top-left corner in window coordinates for the pointer at screen point (X, Y):
+// Gap below and to the right of the pointer, or on the other side of it where the panel would
+// run past the right or bottom edge of the monitor M. WindowOrigin is the window's top-left corner
+// on the screen.
+QPoint PlacePanel(int X, int Y, const TMonitorRect& M, const QPoint& WindowOrigin, const QSize& Panel, int Gap);
+
+// The colour of the snapshot pixel (PX, PY); black outside the snapshot.
+TColor SnapshotColorAt(const QImage& Snapshot, int PX, int PY);
+
+// Redraws the 84 x 84 magnifier picture Bitmap (made RGB32 of that size if it is not) for the
+// snapshot point (PX, PY): white, then the 21 x 21 square around the point, each pixel a 4 x 4
+// block (pixels outside the snapshot stay white), then a black and a white ring around the
+// centre block.
+void DrawMagnifier(const QImage& Snapshot, int PX, int PY, QImage& Bitmap);
+
+// The four readout lines for a colour.
+struct TColorReadout {
+    QString RGB, HLS, HSV, CMYK;
+};
+TColorReadout ColorReadout(TColor Color);
+
+// "[X x Y]" without spaces: "[1024x768]", "[-5x500]".
+QString PositionText(int X, int Y);

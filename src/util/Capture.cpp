@@ -1,0 +1,488 @@
+// The desktop snapshot and the device-pixel geometry of the screens.
+//
+// On X11 the snapshot reads the root window directly: one MIT-SHM GetImage into a shared memory
+// segment that becomes the image's own buffer (no copy), or, where the server refuses shared
+// memory (a remote display), plain GetImage requests in strips. The root window holds every
+// monitor in device pixels, whatever scale factor Qt uses for its windows. Other platforms
+// (the offscreen one in tests, for instance) compose Qt's per-screen grabs.
+#include "util/MyFunctions.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+
+// ---------------------------------------------------------------------------------------------
+// Device-pixel geometry
+
+QRect ScreenDeviceRect(const TScreenScale& Screen)
+{
+    const QRect& g = Screen.Geometry;
+    return QRect(g.topLeft(),
+                 QSize(int(std::lround(g.width() * Screen.Dpr)), int(std::lround(g.height() * Screen.Dpr))));
+}
+
+namespace {
+// Squared distance from P to the rectangle (left, top, left + width, top + height).
+double DistanceSquared(const QRectF& R, const QPointF& P)
+{
+    const double dx = P.x() < R.left() ? R.left() - P.x() : (P.x() >= R.right() ? P.x() - R.right() : 0.0);
+    const double dy = P.y() < R.top() ? R.top() - P.y() : (P.y() >= R.bottom() ? P.y() - R.bottom() : 0.0);
+    return dx * dx + dy * dy;
+}
+
+// The device pixel that holds a coordinate: the floor, with a little slack so that a whole
+// number that went through a division and a multiplication (and came back a hair below itself)
+// still lands on its own pixel.
+int DevicePixelOf(double V)
+{
+    const double f = std::floor(V + 1e-6);
+    if (!(f > double(std::numeric_limits<int>::min())))
+        return std::numeric_limits<int>::min();
+    if (!(f < double(std::numeric_limits<int>::max())))
+        return std::numeric_limits<int>::max();
+    return int(f);
+}
+} // namespace
+
+int ScreenIndexAtLogical(const QList<TScreenScale>& Screens, const QPointF& P)
+{
+    int best = -1;
+    double bestDistance = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < Screens.size(); ++i) {
+        const double d = DistanceSquared(QRectF(Screens[i].Geometry), P);
+        if (d == 0)
+            return i;
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = i;
+        }
+    }
+    return best;
+}
+
+QPoint LogicalToDevice(const QList<TScreenScale>& Screens, const QPointF& P)
+{
+    const int i = ScreenIndexAtLogical(Screens, P);
+    if (i < 0)
+        return QPoint(DevicePixelOf(P.x()), DevicePixelOf(P.y()));
+    const QPoint o = Screens[i].Geometry.topLeft();
+    const double r = Screens[i].Dpr;
+    return QPoint(DevicePixelOf(o.x() + (P.x() - o.x()) * r), DevicePixelOf(o.y() + (P.y() - o.y()) * r));
+}
+
+QPointF DeviceToLogical(const QList<TScreenScale>& Screens, const QPoint& P)
+{
+    int best = -1;
+    double bestDistance = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < Screens.size(); ++i) {
+        const double d = DistanceSquared(QRectF(ScreenDeviceRect(Screens[i])), QPointF(P));
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = i;
+        }
+        if (d == 0)
+            break;
+    }
+    if (best < 0 || Screens[best].Dpr <= 0)
+        return QPointF(P);
+    const QPoint o = Screens[best].Geometry.topLeft();
+    const double r = Screens[best].Dpr;
+    return QPointF(o.x() + (P.x() - o.x()) / r, o.y() + (P.y() - o.y()) / r);
+}
+
+QRect DesktopDeviceRect(const QList<TScreenScale>& Screens)
+{
+    QRect r;
+    for (const TScreenScale& s : Screens)
+        r = r.united(ScreenDeviceRect(s));
+    return r;
+}
+
+QRect DeviceToLogicalRect(const QList<TScreenScale>& Screens, const QRect& R)
+{
+    int best = -1;
+    double bestDistance = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < Screens.size(); ++i) {
+        const double d = DistanceSquared(QRectF(ScreenDeviceRect(Screens[i])), QPointF(R.topLeft()));
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = i;
+        }
+    }
+    if (best < 0 || Screens[best].Dpr <= 0)
+        return R;
+    const double r = Screens[best].Dpr;
+    const QPointF topLeft = DeviceToLogical(Screens, R.topLeft());
+    return QRect(QPoint(int(std::lround(topLeft.x())), int(std::lround(topLeft.y()))),
+                 QSize(int(std::ceil(R.width() / r - 1e-6)), int(std::ceil(R.height() / r - 1e-6))));
+}
+
+QList<TScreenScale> CurrentScreenScales()
+{
+    QList<TScreenScale> result;
+    const auto screens = QGuiApplication::screens();
+    for (const QScreen* s : screens)
+        result.append(TScreenScale{s->geometry(), s->devicePixelRatio()});
+    return result;
+}
+
+QList<QRect> GetMonitorDeviceRects()
+{
+    QList<QRect> result;
+    for (const TScreenScale& s : CurrentScreenScales())
+        result.append(ScreenDeviceRect(s));
+    return result;
+}
+
+QRect GetDesktopDeviceRect() { return DesktopDeviceRect(CurrentScreenScales()); }
+QPoint LogicalToDevice(const QPointF& P) { return LogicalToDevice(CurrentScreenScales(), P); }
+QPointF DeviceToLogical(const QPoint& P) { return DeviceToLogical(CurrentScreenScales(), P); }
+
+// ---------------------------------------------------------------------------------------------
+// X11 capture
+
+namespace {
+xcb_connection_t* X11Connection()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+template <typename T> struct TFreeReply {
+    T* P;
+    explicit TFreeReply(T* p) : P(p) {}
+    ~TFreeReply() { std::free(P); }
+    TFreeReply(const TFreeReply&) = delete;
+    TFreeReply& operator=(const TFreeReply&) = delete;
+    T* operator->() const { return P; }
+    explicit operator bool() const { return P != nullptr; }
+};
+
+// How the root window's pixels are laid out in a Z-pixmap image.
+struct TPixelLayout {
+    xcb_window_t Root = 0;
+    int Width = 0, Height = 0; // the root window's current size
+    int Depth = 0;
+    int BitsPerPixel = 0;
+    int ScanlinePad = 32;
+    bool LsbFirst = true;
+    std::uint32_t RedMask = 0, GreenMask = 0, BlueMask = 0;
+
+    // 32-bit pixels with 8-bit channels in the order of Qt's RGB32 (0x..RRGGBB, little end first).
+    bool IsRgb32() const
+    {
+        return BitsPerPixel == 32 && LsbFirst == (QSysInfo::ByteOrder == QSysInfo::LittleEndian) &&
+               RedMask == 0xFF0000 && GreenMask == 0x00FF00 && BlueMask == 0x0000FF;
+    }
+    int BytesPerLine(int W) const
+    {
+        const int bits = W * BitsPerPixel;
+        return ((bits + ScanlinePad - 1) / ScanlinePad) * ScanlinePad / 8;
+    }
+};
+
+// The root of the screen that Qt's windows live on: taken from a window of this application when
+// there is one, else the connection's first screen.
+xcb_window_t FindRoot(xcb_connection_t* C)
+{
+    const xcb_setup_t* setup = xcb_get_setup(C);
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(setup);
+    if (it.rem == 1)
+        return it.data->root;
+    const auto windows = QGuiApplication::allWindows();
+    for (const QWindow* w : windows) {
+        if (!w->handle())
+            continue;
+        TFreeReply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(C, xcb_query_tree(C, xcb_window_t(w->winId())), nullptr));
+        if (tree)
+            return tree->root;
+    }
+    return it.rem > 0 ? it.data->root : 0;
+}
+
+bool ReadLayout(xcb_connection_t* C, TPixelLayout& L)
+{
+    L.Root = FindRoot(C);
+    if (!L.Root)
+        return false;
+    const xcb_setup_t* setup = xcb_get_setup(C);
+    L.LsbFirst = setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
+
+    const xcb_screen_t* screen = nullptr;
+    for (xcb_screen_iterator_t it = xcb_setup_roots_iterator(setup); it.rem; xcb_screen_next(&it)) {
+        if (it.data->root == L.Root) {
+            screen = it.data;
+            break;
+        }
+    }
+    if (!screen)
+        return false;
+    L.Depth = screen->root_depth;
+
+    for (xcb_format_iterator_t f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f)) {
+        if (f.data->depth == L.Depth) {
+            L.BitsPerPixel = f.data->bits_per_pixel;
+            L.ScanlinePad = f.data->scanline_pad;
+        }
+    }
+    for (xcb_depth_iterator_t d = xcb_screen_allowed_depths_iterator(screen); d.rem; xcb_depth_next(&d)) {
+        for (xcb_visualtype_iterator_t v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v)) {
+            if (v.data->visual_id == screen->root_visual) {
+                L.RedMask = v.data->red_mask;
+                L.GreenMask = v.data->green_mask;
+                L.BlueMask = v.data->blue_mask;
+            }
+        }
+    }
+    if (L.BitsPerPixel != 16 && L.BitsPerPixel != 24 && L.BitsPerPixel != 32)
+        return false;
+    if (L.ScanlinePad <= 0 || L.ScanlinePad % 8 != 0)
+        return false;
+    if (!L.RedMask || !L.GreenMask || !L.BlueMask)
+        return false;
+
+    TFreeReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(C, xcb_get_geometry(C, L.Root), nullptr));
+    if (!geometry)
+        return false;
+    L.Width = geometry->width;
+    L.Height = geometry->height;
+    return true;
+}
+
+// One channel, widened or narrowed from its mask to 8 bits.
+inline std::uint32_t Channel8(std::uint32_t Pixel, std::uint32_t Mask)
+{
+    const int shift = __builtin_ctz(Mask);
+    const std::uint32_t maxValue = Mask >> shift;
+    const std::uint32_t v = (Pixel & Mask) >> shift;
+    if (maxValue == 0xFF)
+        return v;
+    return (v * 255 + maxValue / 2) / maxValue;
+}
+
+// Converts Rows rows of Z-pixmap data into Target starting at row Y0 (an RGB32 image of the
+// same width).
+void ConvertRows(const TPixelLayout& L, const std::uint8_t* Data, int BytesPerLine, int Rows, QImage& Target, int Y0)
+{
+    const int w = Target.width();
+    if (L.IsRgb32()) {
+        for (int y = 0; y < Rows; ++y) {
+            const auto* src = reinterpret_cast<const std::uint32_t*>(Data + std::size_t(y) * BytesPerLine);
+            auto* dst = reinterpret_cast<std::uint32_t*>(Target.scanLine(Y0 + y));
+            for (int x = 0; x < w; ++x)
+                dst[x] = src[x] | 0xFF000000u;
+        }
+        return;
+    }
+    const int bytes = L.BitsPerPixel / 8;
+    for (int y = 0; y < Rows; ++y) {
+        const std::uint8_t* src = Data + std::size_t(y) * BytesPerLine;
+        auto* dst = reinterpret_cast<std::uint32_t*>(Target.scanLine(Y0 + y));
+        for (int x = 0; x < w; ++x, src += bytes) {
+            std::uint32_t p = 0;
+            for (int b = 0; b < bytes; ++b) {
+                const int shift = L.LsbFirst ? 8 * b : 8 * (bytes - 1 - b);
+                p |= std::uint32_t(src[b]) << shift;
+            }
+            dst[x] = 0xFF000000u | (Channel8(p, L.RedMask) << 16) | (Channel8(p, L.GreenMask) << 8) |
+                     Channel8(p, L.BlueMask);
+        }
+    }
+}
+
+// Makes every pixel of a 32-bit image fully opaque; the unused byte of a depth-24 pixel is not
+// guaranteed to be zero or 0xFF.
+void SetOpaque(QImage& Image)
+{
+    for (int y = 0; y < Image.height(); ++y) {
+        auto* p = reinterpret_cast<std::uint32_t*>(Image.scanLine(y));
+        for (int x = 0; x < Image.width(); ++x)
+            p[x] |= 0xFF000000u;
+    }
+}
+
+void DetachShm(void* Address) { shmdt(Address); }
+
+// Whether the server took a shared memory segment from this connection before; a refusal
+// (a remote display, a server without the extension) is remembered for the rest of the run.
+enum class TShmState { Unknown, Usable, Refused };
+TShmState ShmState = TShmState::Unknown;
+xcb_connection_t* ShmConnection = nullptr;
+
+// The area R (inside the root window) through MIT-SHM. Returns a null image when the server
+// refuses shared memory.
+QImage CaptureShm(xcb_connection_t* C, const TPixelLayout& L, const QRect& R)
+{
+    if (ShmConnection != C) {
+        ShmConnection = C;
+        ShmState = TShmState::Unknown;
+    }
+    if (ShmState == TShmState::Refused)
+        return QImage();
+    if (ShmState == TShmState::Unknown) {
+        const xcb_query_extension_reply_t* ext = xcb_get_extension_data(C, &xcb_shm_id);
+        TFreeReply<xcb_shm_query_version_reply_t> version(
+            ext && ext->present ? xcb_shm_query_version_reply(C, xcb_shm_query_version(C), nullptr) : nullptr);
+        if (!version) {
+            ShmState = TShmState::Refused;
+            return QImage();
+        }
+    }
+
+    const int bpl = L.BytesPerLine(R.width());
+    const std::size_t size = std::size_t(bpl) * std::size_t(R.height());
+    const int id = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+    if (id < 0)
+        return QImage();
+    void* address = shmat(id, nullptr, 0);
+    if (address == reinterpret_cast<void*>(-1)) {
+        shmctl(id, IPC_RMID, nullptr);
+        return QImage();
+    }
+    const xcb_shm_seg_t segment = xcb_generate_id(C);
+    xcb_generic_error_t* error = xcb_request_check(C, xcb_shm_attach_checked(C, segment, std::uint32_t(id), 0));
+    // The segment goes away as soon as both sides have detached from it.
+    shmctl(id, IPC_RMID, nullptr);
+    if (error) {
+        std::free(error);
+        shmdt(address);
+        ShmState = TShmState::Refused;
+        return QImage();
+    }
+    ShmState = TShmState::Usable;
+
+    error = nullptr;
+    TFreeReply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(
+        C,
+        xcb_shm_get_image(C, L.Root, std::int16_t(R.x()), std::int16_t(R.y()), std::uint16_t(R.width()),
+                          std::uint16_t(R.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment, 0),
+        &error));
+    xcb_shm_detach(C, segment);
+    xcb_flush(C);
+    std::free(error);
+    if (!reply) {
+        shmdt(address);
+        return QImage();
+    }
+
+    if (L.IsRgb32()) {
+        // The segment itself becomes the image's buffer; the image detaches it when it goes.
+        QImage image(static_cast<uchar*>(address), R.width(), R.height(), bpl, QImage::Format_RGB32, DetachShm,
+                     address);
+        SetOpaque(image);
+        return image;
+    }
+    QImage image(R.size(), QImage::Format_RGB32);
+    if (!image.isNull())
+        ConvertRows(L, static_cast<const std::uint8_t*>(address), bpl, R.height(), image, 0);
+    shmdt(address);
+    return image;
+}
+
+// The area R through plain GetImage requests, a strip of rows at a time so that no single reply
+// grows beyond a few megabytes.
+QImage CaptureGetImage(xcb_connection_t* C, const TPixelLayout& L, const QRect& R)
+{
+    QImage image(R.size(), QImage::Format_RGB32);
+    if (image.isNull())
+        return image;
+    const int bpl = L.BytesPerLine(R.width());
+    const int rowsPerStrip = std::max(1, (4 << 20) / std::max(1, bpl));
+    for (int y = 0; y < R.height(); y += rowsPerStrip) {
+        const int rows = std::min(rowsPerStrip, R.height() - y);
+        TFreeReply<xcb_get_image_reply_t> reply(xcb_get_image_reply(
+            C,
+            xcb_get_image(C, XCB_IMAGE_FORMAT_Z_PIXMAP, L.Root, std::int16_t(R.x()), std::int16_t(R.y() + y),
+                          std::uint16_t(R.width()), std::uint16_t(rows), ~0u),
+            nullptr));
+        if (!reply)
+            return QImage();
+        const int length = xcb_get_image_data_length(reply.P);
+        if (length < bpl * rows)
+            return QImage();
+        ConvertRows(L, xcb_get_image_data(reply.P), bpl, rows, image, y);
+    }
+    return image;
+}
+
+// The desktop rectangle Desktop (device pixels, root coordinates) from the root window. Parts
+// outside the root window stay black. Returns a null image when X11 is not in use or the
+// server does not answer.
+QImage CaptureX11(const QRect& Desktop)
+{
+    xcb_connection_t* c = X11Connection();
+    if (!c || xcb_connection_has_error(c))
+        return QImage();
+    TPixelLayout layout;
+    if (!ReadLayout(c, layout))
+        return QImage();
+    const QRect area = Desktop.intersected(QRect(0, 0, layout.Width, layout.Height));
+    if (area.isEmpty())
+        return QImage();
+
+    QImage part = CaptureShm(c, layout, area);
+    if (part.isNull())
+        part = CaptureGetImage(c, layout, area);
+    if (part.isNull() || area == Desktop)
+        return part;
+
+    QImage image(Desktop.size(), QImage::Format_RGB32);
+    if (image.isNull())
+        return image;
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(area.topLeft() - Desktop.topLeft(), part);
+    return image;
+}
+
+// Elsewhere: each screen's own grab, unscaled, at its place in the desktop rectangle.
+QImage CaptureScreens(const QRect& Desktop)
+{
+    QImage image(Desktop.size(), QImage::Format_RGB32);
+    if (image.isNull())
+        return image;
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    const auto screens = QGuiApplication::screens();
+    for (QScreen* s : screens) {
+        QImage shot = s->grabWindow(0).toImage();
+        if (shot.isNull())
+            continue;
+        shot.setDevicePixelRatio(1);
+        const QRect target = ScreenDeviceRect(TScreenScale{s->geometry(), s->devicePixelRatio()});
+        painter.drawImage(target.topLeft() - Desktop.topLeft(), shot, QRect(QPoint(0, 0), target.size()));
+    }
+    return image;
+}
+} // namespace
+
+void CaptureDesktop(QImage& Bitmap)
+{
+    const QRect desktop = GetDesktopDeviceRect();
+    if (desktop.isEmpty()) {
+        Bitmap = QImage();
+        return;
+    }
+    QImage shot = CaptureX11(desktop);
+    if (shot.isNull())
+        shot = CaptureScreens(desktop);
+    shot.setDevicePixelRatio(1);
+    Bitmap = std::move(shot);
+}
