@@ -35,16 +35,24 @@ inline std::uint32_t ColorToPixel(TColor Color) noexcept
     return 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
 }
 
+// The instruction sets the fast field renderer can use; Best picks the widest the processor has.
+// Every choice gives the same pixels (the tests compare them all).
+enum class TSpectrumKernel { Best, Portable, SSE2, AVX2 };
+
 // Fills a W x R block of pixels (Stride pixels from one row to the next) with the field's
 // plane: pixel (x, y) = HSVToColor(FieldPositionToHSV(Base, Color, x * FieldStep(W),
 // y * FieldStep(R))), bit for bit.
 void RenderSpectrumField(std::uint32_t* Pixels, std::ptrdiff_t Stride, int W, int R, TColorBase Base,
-                         const TColorHSV& Color) noexcept;
+                         const TColorHSV& Color, TSpectrumKernel Kernel = TSpectrumKernel::Best) noexcept;
 // The same picture computed plainly, one HSVToColor per pixel (the yardstick for the fast one).
 void RenderSpectrumFieldPlain(std::uint32_t* Pixels, std::ptrdiff_t Stride, int W, int R, TColorBase Base,
                               const TColorHSV& Color) noexcept;
 
+// The colour the bar shows at position p: like BarPositionToHSV, except that a hue bar shows
+// every hue at full saturation and value (H = p, S = 1, V = 1) whatever the pivot's colour.
+TColorHSV BarPictureHSV(TColorBase Base, const TColorHSV& Color, double p) noexcept;
+
 // Fills a W x R block with the bar's gradient: every pixel of row y =
-// HSVToColor(BarPositionToHSV(Base, Color, y * BarStep(R))).
+// HSVToColor(BarPictureHSV(Base, Color, y * BarStep(R))).
 void RenderSpectrumBar(std::uint32_t* Pixels, std::ptrdiff_t Stride, int W, int R, TColorBase Base,
                        const TColorHSV& Color) noexcept;
