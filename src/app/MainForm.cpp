@@ -409,11 +409,13 @@ void TFormMain::CreateSpectrumControls()
     Spectrum->setObjectName(QStringLiteral("Spectrum"));
     Spectrum->SetPivot(FSpectrumPivot.get());
     Panel_Spectrum->layout()->addWidget(Spectrum);
+    Spectrum->setGeometry(Panel_Spectrum->contentsRect()); // its size at once, not when first shown
 
     SpectrumBase = new TSpectrumBase(Panel_Base);
     SpectrumBase->setObjectName(QStringLiteral("SpectrumBase"));
     SpectrumBase->SetPivot(FSpectrumPivot.get());
     Panel_Base->layout()->addWidget(SpectrumBase);
+    SpectrumBase->setGeometry(Panel_Base->contentsRect());
 
     FSpectrumPivot->SetOnColorSelect([this](const TColorHSV& HSV) { SelectColorSpectrum(HSV); });
     // The pivot notifies in list order: the base bar first, then the field.
