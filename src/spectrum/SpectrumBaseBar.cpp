@@ -98,13 +98,17 @@ void TSpectrumBase::DrawMarker(QPainter& Canvas)
     const int Y = RoundHalfEven(height() * FPosition);
     Canvas.setRenderHint(QPainter::Antialiasing, false);
     Canvas.setBrush(Qt::NoBrush);
+    // Each triangle is drawn as three separate lines: Qt's polygon outline leaves out the end
+    // pixel of its closing edge, which would lose a corner of the mirrored triangle.
     auto Triangle = [&](const QColor& Color, int TipX, int BackX, int Half) {
         Canvas.setPen(QPen(Color, 1, Qt::SolidLine));
-        const QPoint Left[3] = {QPoint(TipX, Y), QPoint(BackX, Y - Half), QPoint(BackX, Y + Half)};
-        const QPoint Right[3] = {QPoint(W - 1 - TipX, Y), QPoint(W - 1 - BackX, Y - Half),
-                                 QPoint(W - 1 - BackX, Y + Half)};
-        Canvas.drawPolygon(Left, 3);
-        Canvas.drawPolygon(Right, 3);
+        for (const bool Mirror : {false, true}) {
+            const int Tip = Mirror ? W - 1 - TipX : TipX;
+            const int Back = Mirror ? W - 1 - BackX : BackX;
+            const QLine Edges[3] = {QLine(Tip, Y, Back, Y - Half), QLine(Back, Y - Half, Back, Y + Half),
+                                    QLine(Back, Y + Half, Tip, Y)};
+            Canvas.drawLines(Edges, 3);
+        }
     };
     Triangle(QColor(255, 255, 255), 9, 1, 3);
     Triangle(QColor(96, 96, 96), 11, 0, 5);
