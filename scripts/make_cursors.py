@@ -55,7 +55,9 @@ def blended_crosshair():
     spread = [[0.0] * SIZE for _ in range(SIZE)]
     for (ax, ay) in arms:
         for (dx, dy), w in weight.items():
-            spread[ay + offset + dy][ax + offset + dx] += w
+            x, y = ax + offset + dx, ay + offset + dy
+            if 0 <= x < SIZE and 0 <= y < SIZE:
+                spread[y][x] += w
     peak = max(max(row) for row in spread)
     for y in range(SIZE):
         for x in range(SIZE):
