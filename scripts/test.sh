@@ -40,7 +40,9 @@ for f in build-fuzz/tests/fuzz/fuzz_*; do
   [ -x "$f" ] || continue
   name=$(basename "$f")
   corpus="tests/fuzz/corpus/$name"
-  args=()
+  # New inputs go to a scratch folder; the committed seeds are only read.
+  scratch=$(mktemp -d)
+  args=("$scratch")
   [ -d "$corpus" ] && args+=("$corpus")
   step "fuzz $name (${fuzz_seconds}s)" "$f" -max_total_time="$fuzz_seconds" -print_final_stats=1 "${args[@]}"
 done
