@@ -9,10 +9,10 @@
 #include <QImage>
 #include <QWidget>
 
-class QPainter;
-
 #include "color/ColorModel.h"
 #include "spectrum/ColorBase.h"
+
+class QPainter;
 
 // The owner's handler for a colour selection; carries no sender.
 using TOnColorSelect = std::function<void(const TColorHSV& HSV)>;
@@ -70,7 +70,9 @@ private:
 
 // A control that draws itself from an off-screen picture. The picture is computed by PaintCache
 // only after it has been declared out of date (InvalidateCache, or a move or resize); anything
-// that changes more often (a marker) is drawn on top by the subclass's Paint.
+// that changes more often (a marker) is drawn on top by the subclass's Paint. Qt reports a move
+// or a resize only when the geometry really changes, so setting the same geometry again keeps
+// the picture. Nothing is erased before a paint: the picture covers every pixel.
 //
 // High DPI: the picture is computed at the control's logical size (width() x height()), so the
 // pixel maths and the pointer maths stay in the same units, and it is drawn scaled to the device
@@ -108,7 +110,8 @@ private:
     bool FCacheInvalid = true;
 };
 
-// The narrow vertical bar that shows and edits the pivot's base component.
+// The narrow vertical bar that shows and edits the pivot's base component; row y shows position
+// y / R.
 class TSpectrumBase : public TCachedPaintControl, public ISpectrumBaseListener, public ISpectrumColorListener {
     Q_OBJECT
 public:
@@ -148,7 +151,10 @@ private:
     bool FMouseDown = false;
 };
 
-// The square field that shows and edits the two HSV components that are not the base.
+// The square field that shows and edits the two HSV components that are not the base. Its
+// picture maps column x to x / (W - 1) and row y to y / (R - 1); a field only one pixel wide
+// (high) has no step in that direction and shows position 0 there, the plane's left column (top
+// row). The pointer maps to x / W and y / R. The field shows the crRoundSelector cursor.
 class TSpectrum : public TCachedPaintControl, public ISpectrumBaseListener, public ISpectrumColorListener {
     Q_OBJECT
 public:

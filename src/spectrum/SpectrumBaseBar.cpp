@@ -10,7 +10,8 @@
 
 namespace {
 
-// A pointer position in whole pixels of the control (the pixel that holds the point).
+// A pointer position in whole logical pixels of the control (the pixel that holds the point;
+// on a high-DPI screen the position may fall between logical pixels).
 QPoint PointerPixel(const QMouseEvent* Event)
 {
     const QPointF p = Event->position();
@@ -122,7 +123,8 @@ void TSpectrumBase::mousePressEvent(QMouseEvent* Event)
 
 void TSpectrumBase::mouseDoubleClickEvent(QMouseEvent* Event)
 {
-    // A double click counts as a press.
+    // A double click counts as a press. Qt delivers the second click of a double click only as
+    // this event (press, release, double click, release), so each click selects once.
     const QPoint p = PointerPixel(Event);
     MouseDown(Event->button(), p.x(), p.y());
 }
