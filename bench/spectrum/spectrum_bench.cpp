@@ -2,7 +2,10 @@
 // per-pixel QColor::fromHsvF fill of the same size as the yardstick, all in one run. After the
 // run the ratios against that yardstick are printed.
 //
-//   build/bench/spectrum/spectrum_bench [--benchmark_filter=...]
+//   build/bench/spectrum/spectrum_bench [--benchmark_repetitions=5] [--benchmark_filter=...]
+//
+// BM_FieldFast/<base>/<kernel>: kernel 0 = the best the processor has, 1 = portable C++,
+// 2 = SSE2, 3 = AVX2 (falls back to SSE2 without AVX2).
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -142,9 +145,15 @@ public:
     void ReportRuns(const std::vector<Run>& Runs) override
     {
         ConsoleReporter::ReportRuns(Runs);
-        for (const Run& R : Runs)
-            if (R.run_type == Run::RT_Iteration && !R.error_occurred)
-                FTimes[R.benchmark_name()] = R.GetAdjustedCPUTime();
+        // One figure per benchmark: the single run, or the median when runs are repeated.
+        for (const Run& R : Runs) {
+            if (R.error_occurred)
+                continue;
+            if (R.run_type == Run::RT_Iteration && R.repetitions <= 1)
+                FTimes[R.run_name.str()] = R.GetAdjustedCPUTime();
+            else if (R.run_type == Run::RT_Aggregate && R.aggregate_name == "median")
+                FTimes[R.run_name.str()] = R.GetAdjustedCPUTime();
+        }
     }
     void Finalize() override
     {
