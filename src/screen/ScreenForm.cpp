@@ -186,11 +186,12 @@ void TFormScreen::PrepareForShow()
 
 int TFormScreen::ShowModal()
 {
-    if (isVisible() || FLoop)
+    if (isVisible() || FInModal)
         return 2;
     if (FDesktop.isEmpty())
         PrepareForShow();
     FModalResult = 0;
+    FInModal = true;
     show();
     TakeInput();
     if (FModalResult == 0) {
@@ -200,6 +201,7 @@ int TFormScreen::ShowModal()
         FLoop = nullptr;
     }
     hide();
+    FInModal = false;
     return FModalResult == 1 ? 1 : 2;
 }
 
@@ -252,8 +254,9 @@ bool TFormScreen::event(QEvent* Event)
     const int type = Event->type();
     if (type == TScreenMessage::TypeOf(WM_SCREEN_MOUSEMOVE) || type == TScreenMessage::TypeOf(WM_SCREEN_LBUTTONDOWN) ||
         type == TScreenMessage::TypeOf(WM_SCREEN_RBUTTONDOWN)) {
-        // Messages still queued when the pick ended reach the hidden window; they change nothing.
-        if (!isVisible())
+        // Messages still queued when the pick ended (the rest of a batch, or ones that reach the
+        // hidden window later) change nothing, above all not the colour that was accepted.
+        if (!isVisible() || FModalResult != 0)
             return true;
         const auto& message = static_cast<const TScreenMessage&>(*Event);
         switch (message.Message) {
@@ -337,7 +340,7 @@ void TFormScreen::FormHide()
 void TFormScreen::closeEvent(QCloseEvent* Event)
 {
     // Closing the window (from outside, say) cancels the pick; the modal run hides the window.
-    if (FLoop) {
+    if (FInModal) {
         FinishPick(false);
         Event->ignore();
         return;
@@ -357,9 +360,14 @@ void TFormScreen::FormKeyDown(int Key, Qt::KeyboardModifiers Shift)
     switch (Key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        // Qt hands over a batch of window-system events before the messages that the hook
+        // posted for them, so pointer moves from just before the key may still be queued:
+        // they come first.
+        QCoreApplication::sendPostedEvents(this);
         FinishPick(true);
         break;
     case Qt::Key_Escape:
+        QCoreApplication::sendPostedEvents(this);
         FinishPick(false);
         break;
     case Qt::Key_Left:

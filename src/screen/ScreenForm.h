@@ -158,6 +158,7 @@ private:
     QList<TScreenScale> FScales; // the screens when the pick began
     int FModalResult = 0;
     QEventLoop* FLoop = nullptr;
+    bool FInModal = false; // from the start of ShowModal until it hides the window
     bool FCursorSet = false;
 };
 
