@@ -70,7 +70,26 @@ constexpr int KeyEscape = 27;
 // ---------------------------------------------------------------------------------------------
 // TMainEdit
 
-TMainEdit::TMainEdit(QWidget* Parent) : QLineEdit(Parent) { setAlignment(Qt::AlignCenter); }
+TMainEdit::TMainEdit(QWidget* Parent) : QLineEdit(Parent)
+{
+    setAlignment(Qt::AlignCenter);
+    // A plain one-pixel frame drawn here instead of the style's panel: the sixteen fields are
+    // repainted on every step of a drag in the spectrum, and the style's antialiased frame
+    // costs more than the rest of an edit's paint. The filled background makes the edit opaque,
+    // so the window beneath it is not painted either.
+    setFrame(false);
+    setTextMargins(1, 1, 1, 1);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Base);
+}
+
+void TMainEdit::paintEvent(QPaintEvent* Event)
+{
+    QLineEdit::paintEvent(Event);
+    QPainter p(this);
+    p.setPen(palette().color(hasFocus() ? QPalette::Highlight : QPalette::Dark));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
 
 void TMainEdit::SetMaxLength(int Value)
 {
