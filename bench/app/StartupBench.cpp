@@ -2,8 +2,9 @@
 // process to its window being mapped on the X server, and the resident memory once it is shown.
 //
 // Both programs run on a private Xvfb that this benchmark starts (so no other client maps
-// windows there); the benchmark watches the root window for MapNotify. Tintora runs from a fresh
-// temporary folder holding a copy of it, so it starts without a settings file, as on a first run.
+// windows there); the benchmark watches the root window for MapNotify. Both run as copies in a
+// temporary folder, so Tintora finds no settings file beside it and starts as on a first run
+// (it is ended with SIGKILL, so it never writes one).
 //
 // Run: bench_app_startup. It prints the time ratio (goal at most 1.5) and the resident memory
 // (goal under 40 MB) at the end. The two programs are started in turn, pair by pair.
@@ -178,7 +179,7 @@ void BM_StartupTintoraVsBareWindow(benchmark::State& state)
     std::vector<double> ours, bare, ratios, oursRss, bareRss;
     for (auto _ : state) {
         TLaunch b, t;
-        if (!Launch(BARE_WINDOW_BIN, b) || !Launch(TINTORA_BIN, t)) {
+        if (!Launch(WorkDir / "bare_window", b) || !Launch(WorkDir / "tintora", t)) {
             state.SkipWithError("a window did not appear");
             return;
         }
@@ -211,6 +212,8 @@ int main(int argc, char** argv)
     }
     char tmpl[] = "/tmp/tintora-startup-XXXXXX";
     WorkDir = mkdtemp(tmpl);
+    fs::copy_file(TINTORA_BIN, WorkDir / "tintora");
+    fs::copy_file(BARE_WINDOW_BIN, WorkDir / "bare_window");
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
