@@ -3,15 +3,17 @@
 # process waits for it, and once the box is dismissed the process ends; the settings file that
 # was there is left exactly as it was.
 #
-# The tests run as root, for whom file permissions do not stop writes. The folder is therefore
-# made really unwritable in one of two ways, whichever works here: a read-only bind mount of it
-# in a private mount namespace, or running the program as the unprivileged user "nobody" on a
-# folder owned by root.
+# The folder is made read-only (no write permission for anyone). The tests usually run as root,
+# for whom file permissions do not stop writes; the folder is then made really unwritable in one
+# of two further ways, whichever works here: a read-only bind mount of it in a private mount
+# namespace, or running the program as the unprivileged user "nobody".
 source "$TINTORA_SOURCE/tests/e2e/lib.sh"
 
 PID=""
+dir=""
 on_exit() {
   [ -n "$PID" ] && kill "$PID" 2>/dev/null || true
+  [ -n "$dir" ] && chmod u+w "$dir" 2>/dev/null || true
   e2e_cleanup
 }
 trap on_exit EXIT
@@ -31,14 +33,18 @@ run_readonly_mount() {
 run_as_nobody() {
   cd "$dir" && exec setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME="$E2E_TMP/home" "$@"
 }
-chmod 755 "$E2E_TMP" "$dir"
+run_as_myself() {
+  cd "$dir" && exec "$@"
+}
+chmod 755 "$E2E_TMP"
 chmod 644 "$dir/tintora.ini"
+chmod 555 "$dir"
 mkdir -p "$E2E_TMP/home"
 chown nobody "$E2E_TMP/home" 2>/dev/null || true
 
 way=""
 # TINTORA_E2E_READONLY_WAY picks one way (to exercise the fallback where both work).
-for candidate in ${TINTORA_E2E_READONLY_WAY:-run_readonly_mount run_as_nobody}; do
+for candidate in ${TINTORA_E2E_READONLY_WAY:-run_as_myself run_readonly_mount run_as_nobody}; do
   # Probe with a write that must fail.
   if ($candidate sh -c ': >probe') 2>/dev/null; then
     rm -f "$dir/probe"  # the write went through: this way does not protect the folder
@@ -47,7 +53,7 @@ for candidate in ${TINTORA_E2E_READONLY_WAY:-run_readonly_mount run_as_nobody}; 
     break
   fi
 done
-[ -n "$way" ] || e2e_fail "no way to make a folder unwritable for this user (needs unshare+mount or setpriv)"
+[ -n "$way" ] || e2e_fail "no way to make a folder unwritable here (as root: needs unshare+mount or setpriv)"
 echo "folder made unwritable by: $way"
 
 $way ./tintora >"$E2E_TMP/tintora.log" 2>&1 &
