@@ -1,0 +1,146 @@
+// The main window's side of the screen pick (offscreen platform, three monitors): the pick ends
+// in SelectColor or SelectColorCanceled, and with HideOnPick the main window is off the screen
+// during the pick and back afterwards, however the pick ended.
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "PickFixture.h"
+#include "app/MainForm.h"
+#include "app/Settings.h"
+
+namespace {
+const QRect Desktop(-1920, 0, 5120, 1080);
+
+class ScreenPickTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Dir.isValid());
+        SetSettingsFileNameForTests(Dir.filePath(QStringLiteral("tintora.ini")));
+        HideOnPick = false;
+        ColorToClipboard = false;
+        SelectedColor = 0x123456;
+        Main = std::make_unique<TFormMain>();
+        FormMain = Main.get();
+        Picker = std::make_unique<TFormScreen>();
+        Picker->SetSnapshotProvider([](QImage& Image) { Image = PatternSnapshot(GetDesktopDeviceRect().size()); });
+        FormScreen = Picker.get();
+        Main->show();
+    }
+
+    void TearDown() override
+    {
+        FormScreen = nullptr;
+        Picker.reset();
+        FormMain = nullptr;
+        Main.reset();
+        SetSettingsFileNameForTests(QString());
+        HideOnPick = false;
+        SelectedColor = 0xFFFFFF;
+        EXPECT_EQ(MouseHook, nullptr);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+
+    // Presses "Pick from Screen" and runs During once the picker is up.
+    void PickWith(const std::function<void()>& During)
+    {
+        // Hiding the main window runs the event loop for a moment, so wait for the picker.
+        std::function<void()> step = [&] {
+            if (!Picker->isVisible() && !TimedOut) {
+                QTimer::singleShot(5, step);
+                return;
+            }
+            MainVisibleDuringPick = Main->isVisible();
+            PickerShown = Picker->isVisible();
+            During();
+        };
+        QTimer::singleShot(0, step);
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [this] {
+            TimedOut = true;
+            Picker->close();
+        });
+        guard.start(10000);
+        QTest::mouseClick(Main->BB_ColorScreen, Qt::LeftButton);
+        EXPECT_FALSE(TimedOut);
+    }
+
+    QString RGBText() const { return Main->findChild<QLineEdit*>(QStringLiteral("Edit_CSS"))->text(); }
+
+    QTemporaryDir Dir;
+    std::unique_ptr<TFormMain> Main;
+    std::unique_ptr<TFormScreen> Picker;
+    bool MainVisibleDuringPick = false, PickerShown = false, TimedOut = false;
+};
+
+TEST_F(ScreenPickTest, AcceptedPickGoesToTheSelectionHub)
+{
+    QCursor::setPos(-700, 650);
+    PickWith([&] { QTest::keyClick(Picker.get(), Qt::Key_Return); });
+    EXPECT_TRUE(PickerShown);
+    EXPECT_EQ(SelectedColor, PatternColorAtScreen(Desktop, -700, 650));
+    const TColorRGBInt c = ColorToRGBInt(SelectedColor);
+    EXPECT_EQ(RGBText(), QStringLiteral("%1,%2,%3").arg(c.R).arg(c.G).arg(c.B));
+    EXPECT_TRUE(Main->isVisible());
+}
+
+struct CancelCase {
+    const char* Name;
+    bool Hide;
+    std::function<void(TFormScreen&)> Cancel;
+};
+
+class ScreenPickCancelTest : public ScreenPickTest, public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(ScreenPickCancelTest, CancelKeepsTheColourAndBringsTheMainWindowBack)
+{
+    HideOnPick = GetParam().Hide;
+    const QString before = RGBText();
+    QCursor::setPos(100, 100);
+    PickWith([&] { GetParam().Cancel(*Picker); });
+    EXPECT_TRUE(PickerShown);
+    EXPECT_EQ(MainVisibleDuringPick, !GetParam().Hide);
+    EXPECT_EQ(SelectedColor, 0x123456);
+    EXPECT_EQ(RGBText(), before);
+    EXPECT_TRUE(Main->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cancels, ScreenPickCancelTest,
+    ::testing::Values(CancelCase{"Escape", false, [](TFormScreen& F) { QTest::keyClick(&F, Qt::Key_Escape); }},
+                      CancelCase{"Escape, hidden", true, [](TFormScreen& F) { QTest::keyClick(&F, Qt::Key_Escape); }},
+                      CancelCase{"right click", false,
+                                 [](TFormScreen& F) {
+                                     QTest::mouseClick(F.windowHandle(), Qt::RightButton, {}, QPoint(2020, 100));
+                                 }},
+                      CancelCase{"right click, hidden", true,
+                                 [](TFormScreen& F) {
+                                     QTest::mouseClick(F.windowHandle(), Qt::RightButton, {}, QPoint(2020, 100));
+                                 }}),
+    [](const auto& Info) { return "cancel" + std::to_string(Info.index); });
+
+TEST_F(ScreenPickTest, HideOnPickTakesTheMainWindowAwayForThePickOnly)
+{
+    HideOnPick = true;
+    QCursor::setPos(3000, 700);
+    PickWith([&] {
+        QTest::mouseMove(Picker->windowHandle(), QPoint(1920 + 3100, 500));
+        QTest::mouseClick(Picker->windowHandle(), Qt::LeftButton, {}, QPoint(1920 + 3100, 500));
+    });
+    EXPECT_FALSE(MainVisibleDuringPick);
+    EXPECT_EQ(SelectedColor, PatternColorAtScreen(Desktop, 3100, 500));
+    EXPECT_TRUE(Main->isVisible());
+}
+
+TEST_F(ScreenPickTest, WithoutHideOnPickTheMainWindowStays)
+{
+    QCursor::setPos(0, 0);
+    PickWith([&] { QTest::keyClick(Picker.get(), Qt::Key_Return); });
+    EXPECT_TRUE(MainVisibleDuringPick);
+    EXPECT_EQ(SelectedColor, PatternColorAtScreen(Desktop, 0, 0));
+    EXPECT_TRUE(Main->isVisible());
+}
+} // namespace
