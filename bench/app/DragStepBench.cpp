@@ -8,13 +8,16 @@
 // done at once (the posted update requests are delivered synchronously), so what is timed is the
 // whole step up to the pixels in the window's backing store.
 //
-// Run: bench_app_drag (it uses Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise).
-// It prints the ratio of our step to theirs at the end; the goal is at most 1.0.
+// BM_DragStepPairs makes one step in each window per iteration, so that changes in the machine's
+// load during the run affect both alike; its "ratio" (ours / theirs) is the figure to quote, and
+// it is printed at the end (goal: at most 1.0). The two single benchmarks are for profiling.
+//
+// Run: bench_app_drag (Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
-#include <map>
-#include <string>
+#include <memory>
 
 #include <QApplication>
 #include <QColorDialog>
@@ -26,6 +29,10 @@
 #include "spectrum/MySpectrum.h"
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double PairsRatio = 0;
 
 void Flush()
 {
@@ -50,79 +57,134 @@ void Mouse(QWidget* target, QEvent::Type type, int x, int y)
     QApplication::sendEvent(target, &event);
 }
 
-// Drags over the target: press once, then one move per iteration, sweeping the rows from Top to
-// Bottom and back so that every step selects a new value.
-void DragSweep(benchmark::State& state, QWidget* target, int x, int top, int bottom)
-{
-    Mouse(target, QEvent::MouseButtonPress, x, top);
-    Flush();
-    int y = top;
-    int dy = 1;
-    for (auto _ : state) {
-        y += dy;
-        if (y >= bottom || y <= top)
-            dy = -dy;
-        Mouse(target, QEvent::MouseMove, x, y);
+// A drag over a bar: pressed once, then one move per Step(), sweeping the rows from top to
+// bottom and back so that every step selects a new value.
+class TDrag {
+public:
+    TDrag(QWidget* Bar, int X, int Top, int Bottom) : FBar(Bar), FX(X), FTop(Top), FBottom(Bottom), FY(Top)
+    {
+        Mouse(FBar, QEvent::MouseButtonPress, FX, FY);
         Flush();
     }
-    Mouse(target, QEvent::MouseButtonRelease, x, y);
-    Flush();
-}
+    ~TDrag()
+    {
+        Mouse(FBar, QEvent::MouseButtonRelease, FX, FY);
+        Flush();
+    }
+    void Step()
+    {
+        FY += FDY;
+        if (FY >= FBottom || FY <= FTop)
+            FDY = -FDY;
+        Mouse(FBar, QEvent::MouseMove, FX, FY);
+        Flush();
+    }
+
+private:
+    QWidget* FBar;
+    int FX, FTop, FBottom, FY;
+    int FDY = 1;
+};
+
+// The main window showing 18, 52, 86, so that a change of hue shows in every field.
+class TOurs {
+public:
+    TOurs()
+    {
+        Form.SelectColor(static_cast<TColor>(0x563412));
+        Settle(&Form);
+    }
+    // Not timed: one step does what the timed ones do (the field's picture is rebuilt and
+    // painted, the hub rewrites the fields).
+    bool StepDoesTheWholeJob()
+    {
+        QWidget* bar = Form.SpectrumBase;
+        const QString hueBefore = Form.Edit_HSV_H->text();
+        Mouse(bar, QEvent::MouseButtonPress, bar->width() / 2, bar->height() / 3);
+        const bool rebuildPending = Form.Spectrum->CacheInvalid();
+        Flush();
+        Mouse(bar, QEvent::MouseButtonRelease, bar->width() / 2, bar->height() / 3);
+        return rebuildPending && !Form.Spectrum->CacheInvalid() && Form.Edit_HSV_H->text() != hueBefore;
+    }
+    std::unique_ptr<TDrag> Drag()
+    {
+        QWidget* bar = Form.SpectrumBase;
+        return std::make_unique<TDrag>(bar, bar->width() / 2, 2, bar->height() - 3);
+    }
+    TFormMain Form;
+};
+
+class TTheirs {
+public:
+    TTheirs()
+    {
+        Dialog.setOption(QColorDialog::DontUseNativeDialog);
+        Dialog.setCurrentColor(QColor(18, 52, 86));
+        Settle(&Dialog);
+        for (QWidget* w : Dialog.findChildren<QWidget*>()) {
+            if (QByteArray(w->metaObject()->className()).endsWith("QColorLuminancePicker"))
+                Bar = w;
+        }
+    }
+    std::unique_ptr<TDrag> Drag() { return std::make_unique<TDrag>(Bar, Bar->width() / 4, 4, Bar->height() - 5); }
+    QColorDialog Dialog;
+    QWidget* Bar = nullptr;
+};
 
 void BM_MainWindowBaseBarStep(benchmark::State& state)
 {
-    TFormMain form;
-    form.SelectColor(static_cast<TColor>(0x563412)); // 18, 52, 86: a hue change shows in every field
-    Settle(&form);
-    QWidget* bar = form.SpectrumBase;
-
-    // Not timed: one step does what the timed ones do (the field's picture is rebuilt and
-    // painted, the hub rewrites the fields).
-    const QString hueBefore = form.Edit_HSV_H->text();
-    Mouse(bar, QEvent::MouseButtonPress, bar->width() / 2, bar->height() / 3);
-    const bool rebuildPending = form.Spectrum->CacheInvalid();
-    Flush();
-    Mouse(bar, QEvent::MouseButtonRelease, bar->width() / 2, bar->height() / 3);
-    if (!rebuildPending || form.Spectrum->CacheInvalid() || form.Edit_HSV_H->text() == hueBefore) {
+    TOurs ours;
+    if (!ours.StepDoesTheWholeJob()) {
         state.SkipWithError("a step did not rebuild the field or reach the hub");
         return;
     }
-    DragSweep(state, bar, bar->width() / 2, 2, bar->height() - 3);
+    auto drag = ours.Drag();
+    for (auto _ : state)
+        drag->Step();
 }
-BENCHMARK(BM_MainWindowBaseBarStep)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_MainWindowBaseBarStep)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 void BM_QColorDialogValueBarStep(benchmark::State& state)
 {
-    QColorDialog dialog;
-    dialog.setOption(QColorDialog::DontUseNativeDialog);
-    dialog.setCurrentColor(QColor(18, 52, 86));
-    Settle(&dialog);
-    QWidget* bar = nullptr;
-    for (QWidget* w : dialog.findChildren<QWidget*>()) {
-        if (QByteArray(w->metaObject()->className()).endsWith("QColorLuminancePicker"))
-            bar = w;
-    }
-    if (!bar) {
+    TTheirs theirs;
+    if (!theirs.Bar) {
         state.SkipWithError("the colour dialog has no value bar");
         return;
     }
-    DragSweep(state, bar, bar->width() / 4, 4, bar->height() - 5);
+    auto drag = theirs.Drag();
+    for (auto _ : state)
+        drag->Step();
 }
-BENCHMARK(BM_QColorDialogValueBarStep)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_QColorDialogValueBarStep)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
-// Prints as usual and keeps each benchmark's time per iteration for the ratio.
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> Times;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                Times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
+void BM_DragStepPairs(benchmark::State& state)
+{
+    TOurs ours;
+    TTheirs theirs;
+    if (!ours.StepDoesTheWholeJob() || !theirs.Bar) {
+        state.SkipWithError("a window is not as expected");
+        return;
     }
-};
+    auto ourDrag = ours.Drag();
+    auto theirDrag = theirs.Drag();
+    double oursSeconds = 0, theirsSeconds = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        ourDrag->Step();
+        const auto t1 = Clock::now();
+        theirDrag->Step();
+        const auto t2 = Clock::now();
+        const double a = std::chrono::duration<double>(t1 - t0).count();
+        oursSeconds += a;
+        theirsSeconds += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(a);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["ours_us"] = oursSeconds / n * 1e6;
+    state.counters["theirs_us"] = theirsSeconds / n * 1e6;
+    state.counters["ratio"] = PairsRatio = oursSeconds / theirsSeconds;
+}
+BENCHMARK(BM_DragStepPairs)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 
 } // namespace
 
@@ -135,14 +197,10 @@ int main(int argc, char** argv)
     SetSettingsFileNameForTests(dir.filePath(QStringLiteral("tintora.ini")));
 
     benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    const auto ours = reporter.Times.find("BM_MainWindowBaseBarStep");
-    const auto theirs = reporter.Times.find("BM_QColorDialogValueBarStep");
-    if (ours != reporter.Times.end() && theirs != reporter.Times.end() && theirs->second > 0)
-        std::printf("drag step ratio (main window / QColorDialog): %.3f  (goal <= 1.0)\n",
-                    ours->second / theirs->second);
+    if (PairsRatio > 0)
+        std::printf("drag step ratio (main window / QColorDialog, interleaved): %.3f  (goal <= 1.0)\n", PairsRatio);
     return 0;
 }

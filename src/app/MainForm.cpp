@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <exception>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -15,6 +16,9 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleOption>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -70,25 +74,54 @@ constexpr int KeyEscape = 27;
 // ---------------------------------------------------------------------------------------------
 // TMainEdit
 
+namespace {
+
+// The application's style, except that an edit's panel is a plain fill with a one-pixel frame.
+// The sixteen fields are repainted on every step of a drag in the spectrum, and the usual
+// antialiased frame costs more than the rest of an edit's paint.
+class TEditStyle : public QProxyStyle {
+public:
+    TEditStyle() : QProxyStyle(QApplication::style()->name()) {}
+
+    void drawPrimitive(PrimitiveElement Element, const QStyleOption* Option, QPainter* Painter,
+                       const QWidget* Widget) const override
+    {
+        if (Element != PE_PanelLineEdit && Element != PE_FrameLineEdit) {
+            QProxyStyle::drawPrimitive(Element, Option, Painter, Widget);
+            return;
+        }
+        if (Element == PE_PanelLineEdit)
+            Painter->fillRect(Option->rect, Option->palette.base());
+        const bool focused = Option->state.testFlag(State_HasFocus);
+        Painter->setPen(Option->palette.color(focused ? QPalette::Highlight : QPalette::Dark));
+        Painter->setBrush(Qt::NoBrush);
+        Painter->drawRect(Option->rect.adjusted(0, 0, -1, -1));
+    }
+
+    int pixelMetric(PixelMetric Metric, const QStyleOption* Option, const QWidget* Widget) const override
+    {
+        return Metric == PM_DefaultFrameWidth ? 1 : QProxyStyle::pixelMetric(Metric, Option, Widget);
+    }
+};
+
+// One instance for every edit; it lives as long as the application object.
+QStyle* EditStyle()
+{
+    static QPointer<TEditStyle> style;
+    if (!style) {
+        style = new TEditStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
+
+} // namespace
+
 TMainEdit::TMainEdit(QWidget* Parent) : QLineEdit(Parent)
 {
     setAlignment(Qt::AlignCenter);
-    // A plain one-pixel frame drawn here instead of the style's panel: the sixteen fields are
-    // repainted on every step of a drag in the spectrum, and the style's antialiased frame
-    // costs more than the rest of an edit's paint. The filled background makes the edit opaque,
-    // so the window beneath it is not painted either.
-    setFrame(false);
-    setTextMargins(1, 1, 1, 1);
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Base);
-}
-
-void TMainEdit::paintEvent(QPaintEvent* Event)
-{
-    QLineEdit::paintEvent(Event);
-    QPainter p(this);
-    p.setPen(palette().color(hasFocus() ? QPalette::Highlight : QPalette::Dark));
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    setStyle(EditStyle());
+    setAttribute(Qt::WA_OpaquePaintEvent); // the panel covers every pixel
 }
 
 void TMainEdit::SetMaxLength(int Value)

@@ -47,7 +47,6 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* Event) override;
     void focusOutEvent(QFocusEvent* Event) override;
-    void paintEvent(QPaintEvent* Event) override;
 
 private:
     bool FNumbersOnly = false;
