@@ -69,13 +69,6 @@ bool ReadInt(const TMainEdit* Edit, std::int32_t& Value) { return TryStrToInt(Ut
 constexpr int KeyEnter = 13;
 constexpr int KeyEscape = 27;
 
-} // namespace
-
-// ---------------------------------------------------------------------------------------------
-// TMainEdit
-
-namespace {
-
 // The application's style, except that an edit's panel is a plain fill with a one-pixel frame.
 // The sixteen fields are repainted on every step of a drag in the spectrum, and the usual
 // antialiased frame costs more than the rest of an edit's paint.
@@ -116,6 +109,9 @@ QStyle* EditStyle()
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TMainEdit
 
 TMainEdit::TMainEdit(QWidget* Parent) : QLineEdit(Parent)
 {
