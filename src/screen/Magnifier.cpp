@@ -1,6 +1,8 @@
 #include "screen/Magnifier.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 TMonitorRect ToMonitorRect(const QRect& R)
 {
@@ -41,15 +43,16 @@ TColor SnapshotColorAt(const QImage& Snapshot, int PX, int PY)
 
 namespace {
 // A one-pixel square outline from (L, T) to (R, B), right and bottom exclusive.
-void Outline(QImage& Bitmap, int L, int T, int R, int B, QRgb Color)
+void Outline(uchar* Bits, qsizetype BytesPerLine, int L, int T, int R, int B, QRgb Color)
 {
+    auto at = [&](int X, int Y) -> QRgb& { return reinterpret_cast<QRgb*>(Bits + Y * BytesPerLine)[X]; };
     for (int x = L; x < R; ++x) {
-        Bitmap.setPixel(x, T, Color);
-        Bitmap.setPixel(x, B - 1, Color);
+        at(x, T) = Color;
+        at(x, B - 1) = Color;
     }
     for (int y = T; y < B; ++y) {
-        Bitmap.setPixel(L, y, Color);
-        Bitmap.setPixel(R - 1, y, Color);
+        at(L, y) = Color;
+        at(R - 1, y) = Color;
     }
 }
 } // namespace
@@ -58,32 +61,42 @@ void DrawMagnifier(const QImage& Snapshot, int PX, int PY, QImage& Bitmap)
 {
     if (Bitmap.size() != QSize(MagnifierWidth, MagnifierWidth) || Bitmap.format() != QImage::Format_RGB32)
         Bitmap = QImage(MagnifierWidth, MagnifierWidth, QImage::Format_RGB32);
-    Bitmap.fill(MagnifierFill);
+    uchar* bits = Bitmap.bits();
+    const qsizetype bpl = Bitmap.bytesPerLine();
 
+    // Row by row: one magnified row of the source square (white where the square leaves the
+    // snapshot), then copied into its four rows of the picture. Every pixel is written, so the
+    // picture is white wherever nothing was copied, as if it had been filled white first.
     const bool direct = Snapshot.format() == QImage::Format_RGB32 || Snapshot.format() == QImage::Format_ARGB32;
+    const uchar* source = Snapshot.constBits();
+    const qsizetype sourceBpl = Snapshot.bytesPerLine();
+    const int sw = Snapshot.width(), sh = Snapshot.height();
     const std::int64_t sx0 = std::int64_t(PX) - MagnifierRadius;
     const std::int64_t sy0 = std::int64_t(PY) - MagnifierRadius;
+    static_assert(MagnifierZoom == 4 && MagnifierWidth == MagnifierZoom * MagnifierSource);
+    QRgb row[MagnifierWidth];
     for (int j = 0; j < MagnifierSource; ++j) {
         const std::int64_t sy = sy0 + j;
-        if (sy < 0 || sy >= Snapshot.height())
-            continue;
-        const auto* line = direct ? reinterpret_cast<const QRgb*>(Snapshot.constScanLine(int(sy))) : nullptr;
-        for (int i = 0; i < MagnifierSource; ++i) {
-            const std::int64_t sx = sx0 + i;
-            if (sx < 0 || sx >= Snapshot.width())
-                continue;
-            const QRgb c = 0xFF000000u | (direct ? line[sx] : Snapshot.pixel(int(sx), int(sy)));
-            for (int dy = 0; dy < MagnifierZoom; ++dy) {
-                auto* out = reinterpret_cast<QRgb*>(Bitmap.scanLine(MagnifierZoom * j + dy)) + MagnifierZoom * i;
-                for (int dx = 0; dx < MagnifierZoom; ++dx)
-                    out[dx] = c;
+        if (sy < 0 || sy >= sh) {
+            std::fill(row, row + MagnifierWidth, MagnifierFill);
+        } else {
+            const auto* line = direct ? reinterpret_cast<const QRgb*>(source + sy * sourceBpl) : nullptr;
+            for (int i = 0; i < MagnifierSource; ++i) {
+                const std::int64_t sx = sx0 + i;
+                QRgb c = MagnifierFill;
+                if (sx >= 0 && sx < sw)
+                    c = 0xFF000000u | (direct ? line[sx] : Snapshot.pixel(int(sx), int(sy)));
+                QRgb* out = row + MagnifierZoom * i;
+                out[0] = out[1] = out[2] = out[3] = c;
             }
         }
+        for (int dy = 0; dy < MagnifierZoom; ++dy)
+            std::memcpy(bits + (MagnifierZoom * j + dy) * bpl, row, sizeof row);
     }
 
     const int c = MagnifierCentre;
-    Outline(Bitmap, c - 3, c - 3, c + 3, c + 3, MarkerInner);
-    Outline(Bitmap, c - 4, c - 4, c + 4, c + 4, MarkerOuter);
+    Outline(bits, bpl, c - 3, c - 3, c + 3, c + 3, MarkerInner);
+    Outline(bits, bpl, c - 4, c - 4, c + 4, c + 4, MarkerOuter);
 }
 
 TColorReadout ColorReadout(TColor Color)

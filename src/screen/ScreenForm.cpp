@@ -5,7 +5,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QThread>
@@ -99,6 +98,40 @@ void TImageView::paintEvent(QPaintEvent*)
     }
 }
 
+TReadoutLabel::TReadoutLabel(QWidget* Parent) : QWidget(Parent), FMetrics(font()) { FitText(); }
+
+void TReadoutLabel::setText(const QString& Text)
+{
+    if (Text == FText)
+        return;
+    FText = Text;
+    FitText();
+    update();
+}
+
+void TReadoutLabel::FitText()
+{
+    const QSize size(FMetrics.horizontalAdvance(FText), FMetrics.height());
+    if (size != this->size())
+        resize(size);
+}
+
+void TReadoutLabel::changeEvent(QEvent* Event)
+{
+    QWidget::changeEvent(Event);
+    if (Event->type() == QEvent::FontChange) {
+        FMetrics = QFontMetrics(font());
+        FitText();
+    }
+}
+
+void TReadoutLabel::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(0, FMetrics.ascent(), FText);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The picker window
 
@@ -150,15 +183,13 @@ void TFormScreen::FormCreate()
     ImagePart->Picture.fill(MagnifierFill);
 
     auto label = [this](const char* Name, int Left, int Top) {
-        auto* l = new QLabel(PanelPickColor);
+        auto* l = new TReadoutLabel(PanelPickColor);
         l->setObjectName(QLatin1String(Name));
-        l->setTextFormat(Qt::PlainText);
         l->move(Left, Top);
         return l;
     };
     LabelRGB = label("LabelRGB", 8, 96);
-    LabelPos = label("LabelPos", 180, 96);
-    LabelPos->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    LabelPos = label("LabelPos", 180, 96); // right-aligned: moved as its text grows
     LabelHLS = label("LabelHLS", 8, 112);
     LabelHSV = label("LabelHSV", 8, 128);
     LabelCMYK = label("LabelCMYK", 8, 144);
@@ -173,13 +204,13 @@ void TFormScreen::PrepareForShow()
 {
     FScales = CurrentScreenScales();
     FDesktop = DesktopDeviceRect(FScales);
-    QImage shot;
+    // The earlier snapshot goes before the new one is taken, so that its memory can be reused.
+    Image->Picture = QImage();
     if (FSnapshotProvider)
-        FSnapshotProvider(shot);
+        FSnapshotProvider(Image->Picture);
     else
-        CaptureDesktop(shot);
-    shot.setDevicePixelRatio(1);
-    Image->Picture = std::move(shot);
+        CaptureDesktop(Image->Picture);
+    Image->Picture.setDevicePixelRatio(1);
     SetWindowDeviceGeometry(this, FDesktop);
     Image->setGeometry(rect());
 }
@@ -442,8 +473,9 @@ void TFormScreen::UpdatePickAt(int X, int Y)
     UpdateColorLabels(color);
     // 8. The position, right-aligned with the magnifier's right edge.
     LabelPos->setText(PositionText(X, Y));
-    LabelPos->adjustSize();
-    LabelPos->move(ImagePart->geometry().right() + 1 - LabelPos->width(), 96);
+    const QPoint labelAt(ImagePart->geometry().right() + 1 - LabelPos->width(), 96);
+    if (LabelPos->pos() != labelAt)
+        LabelPos->move(labelAt);
     // 9. The panel stays shown from the first update on.
     PanelPickColor->show();
 }
@@ -452,11 +484,7 @@ void TFormScreen::UpdateColorLabels(TColor Color)
 {
     const TColorReadout r = ColorReadout(Color);
     LabelRGB->setText(r.RGB);
-    LabelRGB->adjustSize();
     LabelHLS->setText(r.HLS);
-    LabelHLS->adjustSize();
     LabelHSV->setText(r.HSV);
-    LabelHSV->adjustSize();
     LabelCMYK->setText(r.CMYK);
-    LabelCMYK->adjustSize();
 }

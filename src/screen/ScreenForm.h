@@ -11,6 +11,7 @@
 #include <functional>
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QImage>
 #include <QList>
@@ -21,7 +22,6 @@
 #include "util/MyFunctions.h"
 
 class QEventLoop;
-class QLabel;
 class TFormScreen;
 
 // The private messages, numbered from the first private message number.
@@ -93,6 +93,25 @@ protected:
     void paintEvent(QPaintEvent* Event) override;
 };
 
+// A one-line text label that is exactly as large as its text, in the font and text colour of
+// its parent. It does only what the readout needs, and so costs little for each pointer move.
+class TReadoutLabel : public QWidget {
+    Q_OBJECT
+public:
+    explicit TReadoutLabel(QWidget* Parent);
+    QString text() const { return FText; }
+    void setText(const QString& Text);
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
+
+private:
+    void FitText();
+    QString FText;
+    QFontMetrics FMetrics;
+};
+
 class TFormScreen : public QWidget {
     Q_OBJECT
 public:
@@ -118,11 +137,11 @@ public:
     QFrame* PanelPickColor = nullptr;
     TShapeColor* ShapeColor = nullptr;
     TImageView* ImagePart = nullptr;
-    QLabel* LabelRGB = nullptr;
-    QLabel* LabelPos = nullptr;
-    QLabel* LabelHLS = nullptr;
-    QLabel* LabelHSV = nullptr;
-    QLabel* LabelCMYK = nullptr;
+    TReadoutLabel* LabelRGB = nullptr;
+    TReadoutLabel* LabelPos = nullptr;
+    TReadoutLabel* LabelHLS = nullptr;
+    TReadoutLabel* LabelHSV = nullptr;
+    TReadoutLabel* LabelCMYK = nullptr;
 
     // The whole update for one pointer position in device pixels of the desktop. Public for the
     // benchmark; the picker calls it for each pointer move.

@@ -19,7 +19,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <xcb/shm.h>
@@ -309,20 +313,105 @@ void ConvertRows(const TPixelLayout& L, const std::uint8_t* Data, int BytesPerLi
 // guaranteed to be zero or 0xFF.
 void SetOpaque(QImage& Image)
 {
+    uchar* bits = Image.bits();
+    const qsizetype bpl = Image.bytesPerLine();
+    const int w = Image.width();
     for (int y = 0; y < Image.height(); ++y) {
-        auto* p = reinterpret_cast<std::uint32_t*>(Image.scanLine(y));
-        for (int x = 0; x < Image.width(); ++x)
+        auto* p = reinterpret_cast<std::uint32_t*>(bits + y * bpl);
+        int x = 0;
+#if defined(__SSE2__)
+        // Four pixels at a time: on a large screen this pass costs as much as the copy itself.
+        const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+        for (; x + 4 <= w; x += 4) {
+            auto* q = reinterpret_cast<__m128i*>(p + x);
+            _mm_storeu_si128(q, _mm_or_si128(_mm_loadu_si128(q), alpha));
+        }
+#endif
+        for (; x < w; ++x)
             p[x] |= 0xFF000000u;
     }
 }
-
-void DetachShm(void* Address) { shmdt(Address); }
 
 // Whether the server took a shared memory segment from this connection before; a refusal
 // (a remote display, a server without the extension) is remembered for the rest of the run.
 enum class TShmState { Unknown, Usable, Refused };
 TShmState ShmState = TShmState::Unknown;
 xcb_connection_t* ShmConnection = nullptr;
+
+// A shared memory segment that the server has attached. A snapshot's image uses the segment as
+// its own buffer; when the image goes, the segment waits for the next capture. Reusing it
+// matters: touching freshly mapped memory for the first time (on the server's side and on ours)
+// costs more than the copy of the pixels itself.
+struct TShmSegment {
+    xcb_connection_t* Connection = nullptr;
+    xcb_shm_seg_t Segment = 0;
+    void* Address = nullptr;
+    std::size_t Size = 0;
+    bool InUse = false;
+};
+
+// Never destroyed: an image may still hold a segment while the program ends.
+std::vector<TShmSegment*>& Segments()
+{
+    static auto* segments = new std::vector<TShmSegment*>;
+    return *segments;
+}
+
+void ReleaseSegment(void* Info) { static_cast<TShmSegment*>(Info)->InUse = false; }
+
+void DestroySegment(TShmSegment* S, xcb_connection_t* Live)
+{
+    if (S->Connection == Live && !xcb_connection_has_error(Live))
+        xcb_shm_detach(Live, S->Segment);
+    shmdt(S->Address);
+    delete S;
+}
+
+// A free segment of exactly Size bytes, attached on the server; nullptr when the server refuses
+// shared memory or the system has none to give. Keeps at most one spare segment besides the
+// ones that images still use.
+TShmSegment* AcquireSegment(xcb_connection_t* C, std::size_t Size)
+{
+    std::vector<TShmSegment*>& pool = Segments();
+    for (TShmSegment* s : pool) {
+        if (!s->InUse && s->Connection == C && s->Size == Size) {
+            s->InUse = true;
+            return s;
+        }
+    }
+    // Spare segments of another size or connection are of no further use.
+    for (auto it = pool.begin(); it != pool.end();) {
+        if (!(*it)->InUse) {
+            DestroySegment(*it, C);
+            it = pool.erase(it);
+        } else {
+            ++it;
+        }
+    }
+
+    const int id = shmget(IPC_PRIVATE, Size, IPC_CREAT | 0600);
+    if (id < 0)
+        return nullptr;
+    void* address = shmat(id, nullptr, 0);
+    if (address == reinterpret_cast<void*>(-1)) {
+        shmctl(id, IPC_RMID, nullptr);
+        return nullptr;
+    }
+    const xcb_shm_seg_t segment = xcb_generate_id(C);
+    xcb_generic_error_t* error = xcb_request_check(C, xcb_shm_attach_checked(C, segment, std::uint32_t(id), 0));
+    // The segment goes away by itself once both sides have detached from it.
+    shmctl(id, IPC_RMID, nullptr);
+    if (error) {
+        std::free(error);
+        shmdt(address);
+        ShmState = TShmState::Refused;
+        return nullptr;
+    }
+    ShmState = TShmState::Usable;
+    auto* s = new TShmSegment{C, segment, address, Size, true};
+    pool.push_back(s);
+    return s;
+}
 
 // The area R (inside the root window) through MIT-SHM. Returns a null image when the server
 // refuses shared memory.
@@ -345,52 +434,32 @@ QImage CaptureShm(xcb_connection_t* C, const TPixelLayout& L, const QRect& R)
     }
 
     const int bpl = L.BytesPerLine(R.width());
-    const std::size_t size = std::size_t(bpl) * std::size_t(R.height());
-    const int id = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
-    if (id < 0)
+    TShmSegment* segment = AcquireSegment(C, std::size_t(bpl) * std::size_t(R.height()));
+    if (!segment)
         return QImage();
-    void* address = shmat(id, nullptr, 0);
-    if (address == reinterpret_cast<void*>(-1)) {
-        shmctl(id, IPC_RMID, nullptr);
-        return QImage();
-    }
-    const xcb_shm_seg_t segment = xcb_generate_id(C);
-    xcb_generic_error_t* error = xcb_request_check(C, xcb_shm_attach_checked(C, segment, std::uint32_t(id), 0));
-    // The segment goes away as soon as both sides have detached from it.
-    shmctl(id, IPC_RMID, nullptr);
-    if (error) {
-        std::free(error);
-        shmdt(address);
-        ShmState = TShmState::Refused;
-        return QImage();
-    }
-    ShmState = TShmState::Usable;
-
-    error = nullptr;
+    xcb_generic_error_t* error = nullptr;
     TFreeReply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(
         C,
         xcb_shm_get_image(C, L.Root, std::int16_t(R.x()), std::int16_t(R.y()), std::uint16_t(R.width()),
-                          std::uint16_t(R.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment, 0),
+                          std::uint16_t(R.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment->Segment, 0),
         &error));
-    xcb_shm_detach(C, segment);
-    xcb_flush(C);
     std::free(error);
     if (!reply) {
-        shmdt(address);
+        segment->InUse = false;
         return QImage();
     }
 
     if (L.IsRgb32()) {
-        // The segment itself becomes the image's buffer; the image detaches it when it goes.
-        QImage image(static_cast<uchar*>(address), R.width(), R.height(), bpl, QImage::Format_RGB32, DetachShm,
-                     address);
+        // The segment itself becomes the image's buffer and goes back to the pool with it.
+        QImage image(static_cast<uchar*>(segment->Address), R.width(), R.height(), bpl, QImage::Format_RGB32,
+                     ReleaseSegment, segment);
         SetOpaque(image);
         return image;
     }
     QImage image(R.size(), QImage::Format_RGB32);
     if (!image.isNull())
-        ConvertRows(L, static_cast<const std::uint8_t*>(address), bpl, R.height(), image, 0);
-    shmdt(address);
+        ConvertRows(L, static_cast<const std::uint8_t*>(segment->Address), bpl, R.height(), image, 0);
+    segment->InUse = false;
     return image;
 }
 
@@ -475,6 +544,8 @@ QImage CaptureScreens(const QRect& Desktop)
 
 void CaptureDesktop(QImage& Bitmap)
 {
+    // The earlier picture goes first, so that its buffer can take the new one.
+    Bitmap = QImage();
     const QRect desktop = GetDesktopDeviceRect();
     if (desktop.isEmpty()) {
         Bitmap = QImage();

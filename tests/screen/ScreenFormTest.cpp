@@ -3,7 +3,6 @@
 // 1280 x 720 one to its right at (1920, 0). The desktop rectangle is (-1920, 0, 5120, 1080).
 #include <QCursor>
 #include <QElapsedTimer>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
 #include <QThread>
@@ -59,7 +58,7 @@ TEST_F(ScreenFormTest, WindowAndPanelAreLaidOutAsDescribed)
     EXPECT_EQ(Form->ImagePart->geometry(), QRect(96, 8, 84, 84));
     EXPECT_EQ(Form->MagnifierBitmap().size(), QSize(84, 84));
     struct {
-        QLabel* Label;
+        TReadoutLabel* Label;
         const char* Name;
         QPoint TopLeft;
     } labels[] = {{Form->LabelRGB, "LabelRGB", {8, 96}},

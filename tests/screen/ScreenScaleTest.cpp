@@ -2,7 +2,6 @@
 // one at -1920, scaled by 2 or by 1.5: screens-scale2.json, screens-scale15.json). Positions and
 // the snapshot stay in device pixels: every device pixel is reached and shown as itself.
 #include <QElapsedTimer>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTest>

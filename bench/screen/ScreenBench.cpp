@@ -1,0 +1,334 @@
+// Benchmarks of the screen picker on X11 (Xvfb), each next to a baseline measured in the same run:
+//
+//   capture    one CaptureDesktop of the whole screen, against QScreen::grabWindow(0)
+//              (goal: at least 5 times faster);
+//   pointer    one UpdatePickAt (the whole update for a pointer move, without the window
+//              system's paint), against reading one pixel per move from a snapshot pixmap
+//              through QPixmap::copy(x, y, 1, 1).toImage() (goal: at least 10 times cheaper);
+//   latency    the time from the click on "Pick from Screen" to the first paint of the picker's
+//              panel, with HideOnPick off and on (a figure, no baseline).
+//
+// The ratios are medians of paired measurements (ours, then the baseline, alternately), so a
+// change in the machine's load affects both alike.
+//
+// Run: screen_bench                 starts a private Xvfb of 1920 x 1080 and one of 3840 x 2160
+//                                   in turn and runs everything on each;
+//      screen_bench --use-display   runs once on the X server in DISPLAY.
+// Google Benchmark's own options (--benchmark_filter=...) pass through.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "app/MainForm.h"
+#include "app/Settings.h"
+#include "screen/ScreenForm.h"
+#include "util/MyFunctions.h"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+double Median(std::vector<double> V)
+{
+    if (V.empty())
+        return 0;
+    std::sort(V.begin(), V.end());
+    return V[V.size() / 2];
+}
+
+double Seconds(Clock::time_point From) { return std::chrono::duration<double>(Clock::now() - From).count(); }
+
+struct TSummary {
+    double CaptureRatio = 0, CaptureMs = 0, GrabMs = 0;
+    double PointerRatio = 0, UpdateUs = 0, PixmapUs = 0, PixmapMagnifierUs = 0;
+    double LatencyMs[2] = {0, 0};
+} Summary;
+
+// ---------------------------------------------------------------------------------------------
+// Capture against QScreen::grabWindow(0)
+
+void BM_CaptureVsGrabWindow(benchmark::State& State)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    std::vector<double> ours, theirs, ratios;
+    QImage shot;
+    for (auto _ : State) {
+        auto t = Clock::now();
+        CaptureDesktop(shot);
+        benchmark::DoNotOptimize(shot.constBits());
+        const double a = Seconds(t);
+        t = Clock::now();
+        QPixmap grabbed = screen->grabWindow(0);
+        benchmark::DoNotOptimize(grabbed.cacheKey());
+        const double b = Seconds(t);
+        State.SetIterationTime(a);
+        ours.push_back(a);
+        theirs.push_back(b);
+        ratios.push_back(b / a);
+    }
+    Summary.CaptureRatio = Median(ratios);
+    Summary.CaptureMs = Median(ours) * 1e3;
+    Summary.GrabMs = Median(theirs) * 1e3;
+    State.counters["grabWindow_ms"] = Summary.GrabMs;
+    State.counters["times_faster"] = Summary.CaptureRatio;
+    State.SetLabel(std::to_string(shot.width()) + "x" + std::to_string(shot.height()));
+}
+BENCHMARK(BM_CaptureVsGrabWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+
+// ---------------------------------------------------------------------------------------------
+// One pointer move: UpdatePickAt against one pixel through QPixmap::copy(...).toImage()
+
+std::vector<QPoint> PointerPath(const QRect& Desktop)
+{
+    std::vector<QPoint> points;
+    unsigned seed = 12345;
+    for (int i = 0; i < 1009; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const int x = Desktop.left() + int((seed >> 8) % unsigned(Desktop.width()));
+        seed = seed * 1103515245u + 12345u;
+        const int y = Desktop.top() + int((seed >> 8) % unsigned(Desktop.height()));
+        points.emplace_back(x, y);
+    }
+    return points;
+}
+
+void BM_UpdatePickAtVsPixmapPixel(benchmark::State& State)
+{
+    TFormScreen form;
+    form.PrepareForShow();
+    form.show();
+    QElapsedTimer wait;
+    wait.start();
+    while (!(form.windowHandle() && form.windowHandle()->isExposed()) && wait.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::processEvents();
+
+    const QRect desktop = form.DesktopRect();
+    const QPixmap pixmap = QPixmap::fromImage(form.Snapshot());
+    const std::vector<QPoint> path = PointerPath(desktop);
+    constexpr int Batch = 200;
+    std::vector<double> ours, theirs, ratios, magnifier;
+    std::size_t k = 0;
+    for (auto _ : State) {
+        auto t = Clock::now();
+        for (int i = 0; i < Batch; ++i) {
+            const QPoint& p = path[(k + i) % path.size()];
+            form.UpdatePickAt(p.x(), p.y());
+        }
+        benchmark::DoNotOptimize(form.SelectedColor());
+        const double a = Seconds(t) / Batch;
+        t = Clock::now();
+        QRgb sum = 0;
+        for (int i = 0; i < Batch; ++i) {
+            const QPoint& p = path[(k + i) % path.size()];
+            sum += pixmap.copy(p.x() - desktop.left(), p.y() - desktop.top(), 1, 1).toImage().pixel(0, 0);
+        }
+        benchmark::DoNotOptimize(sum);
+        const double b = Seconds(t) / Batch;
+        // For comparison, a magnifier built the same way: the 21 x 21 square through
+        // QPixmap::copy(...).toImage(), scaled 4 times.
+        t = Clock::now();
+        for (int i = 0; i < Batch; ++i) {
+            const QPoint& p = path[(k + i) % path.size()];
+            const QImage square =
+                pixmap.copy(p.x() - desktop.left() - 10, p.y() - desktop.top() - 10, 21, 21).toImage().scaled(84, 84);
+            sum += square.pixel(42, 42);
+        }
+        benchmark::DoNotOptimize(sum);
+        magnifier.push_back(Seconds(t) / Batch);
+        k += Batch;
+        State.SetIterationTime(a);
+        ours.push_back(a);
+        theirs.push_back(b);
+        ratios.push_back(b / a);
+    }
+    form.hide();
+    Summary.PointerRatio = Median(ratios);
+    Summary.UpdateUs = Median(ours) * 1e6;
+    Summary.PixmapUs = Median(theirs) * 1e6;
+    Summary.PixmapMagnifierUs = Median(magnifier) * 1e6;
+    State.counters["pixmap_pixel_us"] = Summary.PixmapUs;
+    State.counters["pixmap_magnifier_us"] = Summary.PixmapMagnifierUs;
+    State.counters["times_cheaper"] = Summary.PointerRatio;
+}
+BENCHMARK(BM_UpdatePickAtVsPixmapPixel)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(60);
+
+// ---------------------------------------------------------------------------------------------
+// Click on "Pick from Screen" to the picker shown with its panel
+
+class TFirstPaint : public QObject {
+public:
+    Clock::time_point At;
+    bool Seen = false;
+    bool eventFilter(QObject*, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Paint && !Seen) {
+            Seen = true;
+            At = Clock::now();
+            // End the pick once this paint is done.
+            QCoreApplication::postEvent(FormScreen, new TScreenMessage(WM_SCREEN_RBUTTONDOWN));
+        }
+        return false;
+    }
+};
+
+void BM_ClickToPanelShown(benchmark::State& State)
+{
+    QTemporaryDir dir;
+    SetSettingsFileNameForTests(dir.filePath(QStringLiteral("tintora.ini")));
+    HideOnPick = State.range(0) != 0;
+    TFormMain main;
+    FormMain = &main;
+    TFormScreen picker;
+    FormScreen = &picker;
+    main.show();
+    QElapsedTimer wait;
+    wait.start();
+    while (!(main.windowHandle() && main.windowHandle()->isExposed()) && wait.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+
+    TFirstPaint probe;
+    picker.PanelPickColor->installEventFilter(&probe);
+    std::vector<double> times;
+    for (auto _ : State) {
+        probe.Seen = false;
+        const auto t = Clock::now();
+        QTest::mouseClick(main.BB_ColorScreen, Qt::LeftButton);
+        const double s = probe.Seen ? std::chrono::duration<double>(probe.At - t).count() : 0;
+        State.SetIterationTime(s);
+        times.push_back(s);
+        // Let the main window come back and settle before the next click.
+        wait.restart();
+        while (wait.elapsed() < 100)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    picker.PanelPickColor->removeEventFilter(&probe);
+    Summary.LatencyMs[HideOnPick ? 1 : 0] = Median(times) * 1e3;
+    FormScreen = nullptr;
+    FormMain = nullptr;
+    HideOnPick = false;
+    SetSettingsFileNameForTests(QString());
+}
+BENCHMARK(BM_ClickToPanelShown)
+    ->ArgName("HideOnPick")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
+
+int RunHere(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        std::fprintf(stderr, "screen_bench needs an X server\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    const QSize size = GetDesktopDeviceRect().size();
+    std::printf("\nscreen %dx%d\n", size.width(), size.height());
+    if (Summary.CaptureRatio > 0)
+        std::printf(
+            "  capture: CaptureDesktop %.2f ms, QScreen::grabWindow(0) %.2f ms: %.1f times faster (goal >= 5)\n",
+            Summary.CaptureMs, Summary.GrabMs, Summary.CaptureRatio);
+    if (Summary.PointerRatio > 0)
+        std::printf("  pointer move: UpdatePickAt %.2f us, QPixmap::copy(...).toImage() pixel %.2f us: "
+                    "%.2f times cheaper (goal >= 10)\n",
+                    Summary.UpdateUs, Summary.PixmapUs, Summary.PointerRatio);
+    if (Summary.PixmapMagnifierUs > 0)
+        std::printf("  (a 21 x 21 square through QPixmap::copy(...).toImage().scaled(84, 84): %.2f us)\n",
+                    Summary.PixmapMagnifierUs);
+    if (Summary.LatencyMs[0] > 0 || Summary.LatencyMs[1] > 0)
+        std::printf("  click to picker shown with its panel: %.1f ms (HideOnPick off), %.1f ms (HideOnPick on)\n",
+                    Summary.LatencyMs[0], Summary.LatencyMs[1]);
+    std::fflush(stdout);
+    return 0;
+}
+
+// Starts Xvfb with one screen of the given size; returns its pid and sets DISPLAY.
+pid_t StartXvfb(const char* Size)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const std::string fd = std::to_string(fds[1]);
+        const std::string screen = std::string(Size) + "x24";
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    // The server writes the number and the newline separately; read up to the newline, so that
+    // its second write does not meet a closed pipe.
+    std::string number;
+    char ch = 0;
+    while (read(fds[0], &ch, 1) == 1 && ch != '\n')
+        number += ch;
+    close(fds[0]);
+    if (number.empty() || ch != '\n') {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        return -1;
+    }
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    return pid;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<char*> args(argv, argv + argc);
+    const auto own = std::find_if(args.begin(), args.end(), [](char* a) { return std::string(a) == "--use-display"; });
+    if (own != args.end()) {
+        args.erase(own);
+        int n = int(args.size());
+        args.push_back(nullptr);
+        return RunHere(n, args.data());
+    }
+    int status = 0;
+    for (const char* size : {"1920x1080", "3840x2160"}) {
+        const pid_t xvfb = StartXvfb(size);
+        if (xvfb <= 0) {
+            std::fprintf(stderr, "could not start Xvfb %s\n", size);
+            return 1;
+        }
+        std::printf("=== Xvfb %s on %s\n", size, std::getenv("DISPLAY"));
+        std::fflush(stdout);
+        const pid_t child = fork();
+        if (child == 0) {
+            std::vector<char*> childArgs = args;
+            childArgs.insert(childArgs.begin() + 1, const_cast<char*>("--use-display"));
+            childArgs.push_back(nullptr);
+            execv("/proc/self/exe", childArgs.data());
+            _exit(127);
+        }
+        int childStatus = 0;
+        waitpid(child, &childStatus, 0);
+        if (!WIFEXITED(childStatus) || WEXITSTATUS(childStatus) != 0)
+            status = 1;
+        kill(xvfb, SIGTERM);
+        waitpid(xvfb, nullptr, 0);
+    }
+    return status;
+}
