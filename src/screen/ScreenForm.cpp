@@ -78,13 +78,16 @@ void TShapeColor::paintEvent(QPaintEvent*)
     p.fillRect(rect().adjusted(1, 1, -1, -1), QColor(c.R, c.G, c.B));
 }
 
-TImageView::TImageView(QWidget* Parent) : QWidget(Parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+TImageView::TImageView(QWidget* Parent, bool DevicePixels) : QWidget(Parent), FDevicePixels(DevicePixels)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 void TImageView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    if (objectName() == QLatin1String("Image")) {
+    if (FDevicePixels) {
         // One image pixel on one device pixel: undo the device pixel ratio, so that the painter
         // copies the picture without any scaling.
         const qreal dpr = devicePixelRatioF();
@@ -156,7 +159,7 @@ void TFormScreen::FormCreate()
     setFocusPolicy(Qt::StrongFocus);
     setFont(TintoraFont(11));
 
-    Image = new TImageView(this);
+    Image = new TImageView(this, true);
     Image->setObjectName(QStringLiteral("Image"));
     Image->Picture = QImage(1, 1, QImage::Format_RGB32);
     Image->Picture.fill(Qt::black);
@@ -176,7 +179,7 @@ void TFormScreen::FormCreate()
     ShapeColor->setObjectName(QStringLiteral("ShapeColor"));
     ShapeColor->setGeometry(8, 8, 84, 84);
 
-    ImagePart = new TImageView(PanelPickColor);
+    ImagePart = new TImageView(PanelPickColor, false);
     ImagePart->setObjectName(QStringLiteral("ImagePart"));
     ImagePart->setGeometry(96, 8, MagnifierWidth, MagnifierWidth);
     ImagePart->Picture = QImage(MagnifierWidth, MagnifierWidth, QImage::Format_RGB32);

@@ -79,18 +79,20 @@ private:
     TColor FColor = 0xFFFFFF;
 };
 
-// Shows an image stretched over the whole control without smoothing: the magnifier (84 x 84
-// image pixels on 84 x 84 device-independent pixels) and the snapshot (one image pixel per
-// device pixel: the snapshot shown by the control named "Image", whose picture has a device pixel
-// ratio of 1).
+// Shows an image without smoothing, either one image pixel on one device pixel from the
+// top-left corner (the snapshot; DevicePixels true) or stretched over the whole control (the
+// magnifier: 84 x 84 image pixels on 84 x 84 device-independent pixels).
 class TImageView : public QWidget {
     Q_OBJECT
 public:
-    explicit TImageView(QWidget* Parent);
+    TImageView(QWidget* Parent, bool DevicePixels);
     QImage Picture;
 
 protected:
     void paintEvent(QPaintEvent* Event) override;
+
+private:
+    const bool FDevicePixels;
 };
 
 // A one-line text label that is exactly as large as its text, in the font and text colour of
