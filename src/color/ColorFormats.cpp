@@ -35,7 +35,7 @@ inline int HexDigit(char c) noexcept
     return -1;
 }
 
-}  // namespace
+} // namespace
 
 bool TryStrToInt(std::string_view Text, std::int32_t& Value) noexcept
 {
@@ -62,7 +62,7 @@ bool TryStrToInt(std::string_view Text, std::int32_t& Value) noexcept
         i += 2;
     }
     if (i >= n)
-        return false;  // a prefix (or sign) without digits
+        return false; // a prefix (or sign) without digits
 
     if (hex) {
         std::uint32_t acc = 0;
@@ -71,7 +71,7 @@ bool TryStrToInt(std::string_view Text, std::int32_t& Value) noexcept
             if (d < 0)
                 return false;
             if (acc > 0x0FFFFFFFu)
-                return false;  // a ninth significant digit
+                return false; // a ninth significant digit
             acc = (acc << 4) | static_cast<std::uint32_t>(d);
         }
         // The 32-bit pattern read as signed; a minus sign negates it (wrapping like the 32-bit machine).

@@ -76,7 +76,7 @@ inline std::int32_t Clamp(std::int32_t v, std::int32_t hi) noexcept
     return v;
 }
 
-}  // namespace
+} // namespace
 
 TColorHSV RGBToHSV(const TColorRGB& RGB) noexcept
 {
@@ -198,30 +198,21 @@ TColorRGBInt RGBToRGBInt(const TColorRGB& RGB) noexcept
     return {RoundHalfEven(RGB.R * 255), RoundHalfEven(RGB.G * 255), RoundHalfEven(RGB.B * 255)};
 }
 
-TColorRGB RGBIntToRGB(const TColorRGBInt& RGB) noexcept
-{
-    return {RGB.R * kInv255, RGB.G * kInv255, RGB.B * kInv255};
-}
+TColorRGB RGBIntToRGB(const TColorRGBInt& RGB) noexcept { return {RGB.R * kInv255, RGB.G * kInv255, RGB.B * kInv255}; }
 
 TColorHSVInt HSVToHSVInt(const TColorHSV& HSV) noexcept
 {
     return {RoundHalfEven(HSV.H * 360), RoundHalfEven(HSV.S * 100), RoundHalfEven(HSV.V * 100)};
 }
 
-TColorHSV HSVIntToHSV(const TColorHSVInt& HSV) noexcept
-{
-    return {HSV.H * kInv360, HSV.S * 0.01, HSV.V * 0.01};
-}
+TColorHSV HSVIntToHSV(const TColorHSVInt& HSV) noexcept { return {HSV.H * kInv360, HSV.S * 0.01, HSV.V * 0.01}; }
 
 TColorHLSInt HLSToHLSInt(const TColorHLS& HLS) noexcept
 {
     return {RoundHalfEven(HLS.H * 360), RoundHalfEven(HLS.L * 100), RoundHalfEven(HLS.S * 100)};
 }
 
-TColorHLS HLSIntToHLS(const TColorHLSInt& HLS) noexcept
-{
-    return {HLS.H * kInv360, HLS.L * 0.01, HLS.S * 0.01};
-}
+TColorHLS HLSIntToHLS(const TColorHLSInt& HLS) noexcept { return {HLS.H * kInv360, HLS.L * 0.01, HLS.S * 0.01}; }
 
 TColorCMYKInt CMYKToCMYKInt(const TColorCMYK& CMYK) noexcept
 {

@@ -14,7 +14,7 @@ struct TColorRGB {
     double R, G, B;
 };
 struct TColorHLS {
-    double H, L, S;  // note the order: hue, lightness, saturation
+    double H, L, S; // note the order: hue, lightness, saturation
 };
 struct TColorHSV {
     double H, S, V;
@@ -38,16 +38,34 @@ struct TColorCMYKInt {
     std::int32_t C, M, Y, K;
 };
 
-inline constexpr bool operator==(const TColorRGB& a, const TColorRGB& b) { return a.R == b.R && a.G == b.G && a.B == b.B; }
-inline constexpr bool operator==(const TColorHLS& a, const TColorHLS& b) { return a.H == b.H && a.L == b.L && a.S == b.S; }
-inline constexpr bool operator==(const TColorHSV& a, const TColorHSV& b) { return a.H == b.H && a.S == b.S && a.V == b.V; }
+inline constexpr bool operator==(const TColorRGB& a, const TColorRGB& b)
+{
+    return a.R == b.R && a.G == b.G && a.B == b.B;
+}
+inline constexpr bool operator==(const TColorHLS& a, const TColorHLS& b)
+{
+    return a.H == b.H && a.L == b.L && a.S == b.S;
+}
+inline constexpr bool operator==(const TColorHSV& a, const TColorHSV& b)
+{
+    return a.H == b.H && a.S == b.S && a.V == b.V;
+}
 inline constexpr bool operator==(const TColorCMYK& a, const TColorCMYK& b)
 {
     return a.C == b.C && a.M == b.M && a.Y == b.Y && a.K == b.K;
 }
-inline constexpr bool operator==(const TColorRGBInt& a, const TColorRGBInt& b) { return a.R == b.R && a.G == b.G && a.B == b.B; }
-inline constexpr bool operator==(const TColorHLSInt& a, const TColorHLSInt& b) { return a.H == b.H && a.L == b.L && a.S == b.S; }
-inline constexpr bool operator==(const TColorHSVInt& a, const TColorHSVInt& b) { return a.H == b.H && a.S == b.S && a.V == b.V; }
+inline constexpr bool operator==(const TColorRGBInt& a, const TColorRGBInt& b)
+{
+    return a.R == b.R && a.G == b.G && a.B == b.B;
+}
+inline constexpr bool operator==(const TColorHLSInt& a, const TColorHLSInt& b)
+{
+    return a.H == b.H && a.L == b.L && a.S == b.S;
+}
+inline constexpr bool operator==(const TColorHSVInt& a, const TColorHSVInt& b)
+{
+    return a.H == b.H && a.S == b.S && a.V == b.V;
+}
 inline constexpr bool operator==(const TColorCMYKInt& a, const TColorCMYKInt& b)
 {
     return a.C == b.C && a.M == b.M && a.Y == b.Y && a.K == b.K;
@@ -83,6 +101,6 @@ void ClampCMYKInt(TColorCMYKInt& CMYK) noexcept;
 
 // Packing.
 TColorRGBInt ColorToRGBInt(TColor Color) noexcept;
-TColor RGBIntToColor(const TColorRGBInt& RGB) noexcept;  // keeps the low byte of each, no clamp
+TColor RGBIntToColor(const TColorRGBInt& RGB) noexcept; // keeps the low byte of each, no clamp
 TColorHSV ColorToHSV(TColor Color) noexcept;
 TColor HSVToColor(const TColorHSV& HSV) noexcept;

@@ -15,7 +15,7 @@ QString UiFamily()
     }();
     return family;
 }
-}  // namespace
+} // namespace
 
 QFont TintoraFont(int PixelHeight, bool Bold)
 {

@@ -9,7 +9,7 @@ std::function<void(const QString&)>& Handler()
     static std::function<void(const QString&)> handler;
     return handler;
 }
-}  // namespace
+} // namespace
 
 void SetMessageDlgHandler(std::function<void(const QString&)> h) { Handler() = std::move(h); }
 
