@@ -92,7 +92,6 @@ TFormAbout::TFormAbout(QWidget* parent)
     setModal(false);
     setFixedSize(337, 208);
     setFont(TintoraFont(11));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/tintora.png")));
 
     Panel_Header = new QWidget(this);
     Panel_Header->setObjectName(QStringLiteral("Panel_Header"));
@@ -112,7 +111,6 @@ TFormAbout::TFormAbout(QWidget* parent)
     Image->setObjectName(QStringLiteral("Image"));
     Image->setGeometry(16, 8, 81, 73);
     Image->setAlignment(Qt::AlignCenter);
-    Image->setPixmap(QIcon(QStringLiteral(":/icons/logo.png")).pixmap(QSize(72, 72), devicePixelRatio()));
 
     Label_Title = NewLabel(Panel_Header, "Label_Title", 120, 8, ProductName);
     Label_Title->setFont(TitleFont());
@@ -211,6 +209,12 @@ void TFormAbout::FormKeyPress(QKeyEvent* Event)
 // Every time it is shown the box is centred on the main window (on the screen without one).
 void TFormAbout::showEvent(QShowEvent* Event)
 {
+    // The pictures are decoded when the box is first shown, not while the program starts.
+    if (!FPicturesLoaded) {
+        FPicturesLoaded = true;
+        setWindowIcon(LoadResourceIcon(QStringLiteral(":/icons/tintora.png")));
+        Image->setPixmap(LoadResourceIcon(QStringLiteral(":/icons/logo.png")).pixmap(QSize(72, 72), devicePixelRatio()));
+    }
     QDialog::showEvent(Event);
     if (Event->spontaneous())
         return;

@@ -33,6 +33,7 @@ protected:
     void showEvent(QShowEvent* Event) override;
 
 private:
+    bool FPicturesLoaded = false;
     void FormCreate();
     void FormKeyPress(QKeyEvent* Event);
     void LabelLinkMouseEnter(QLabel* Sender);

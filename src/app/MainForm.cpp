@@ -49,7 +49,7 @@ private:
 QIcon LoadIcon(const QString& Path)
 {
     // A missing icon shows no icon rather than an empty placeholder.
-    return QFile::exists(Path) ? QIcon(Path) : QIcon();
+    return LoadResourceIcon(Path);
 }
 
 QString Utf8(const std::string& Text) { return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size())); }

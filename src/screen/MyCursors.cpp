@@ -1,6 +1,8 @@
 // The screen-wide cursor table and the program's three custom cursors.
 #include "screen/MyCursors.h"
 
+#include "util/MyFunctions.h"
+
 #include <map>
 
 #include <QCoreApplication>
@@ -43,7 +45,7 @@ void LoadCustomCursors(const TCursorResourceNames& ResourceNames)
     auto& Table = CursorTable();
     for (int I = 0; I < 3; ++I) {
         const int Slot = I + 1;
-        const QImage Image(QStringLiteral(":/cursors/") + ResourceNames[I]);
+        const QImage Image = LoadResourcePng(QStringLiteral(":/cursors/") + ResourceNames[I]);
         if (Image.isNull()) {
             // An image that cannot be loaded leaves the slot empty: it shows the default arrow.
             Table.erase(Slot);

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include <QFont>
+#include <QIcon>
 #include <QImage>
 #include <QList>
 #include <QPoint>
@@ -80,3 +81,11 @@ void SetMessageDlgHandler(std::function<void(const QString&)> Handler);
 // The program's user-interface font: Tahoma where installed, otherwise the closest sans face with
 // similar metrics (Liberation Sans, then DejaVu Sans), at the given height in pixels.
 QFont TintoraFont(int PixelHeight, bool Bold = false);
+
+// Reads a PNG image shipped as a resource. The format is fixed, not guessed, so no image-format
+// plugin is loaded for it (that scan costs start-up time). A missing image gives a null image.
+QImage LoadResourcePng(const QString& Path);
+
+// An icon from a PNG resource and, where present, its double-size "@2x" sibling; a missing
+// image gives an empty icon.
+QIcon LoadResourceIcon(const QString& Path);

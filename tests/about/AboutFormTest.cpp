@@ -161,7 +161,10 @@ TEST_F(HelpTest, AboutBoxLayoutAndCaptions)
     EXPECT_TRUE(FormAbout->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(FormAbout->Panel_Header->geometry(), QRect(0, 0, 337, 89));
     EXPECT_EQ(FormAbout->Image->geometry(), QRect(16, 8, 81, 73));
+    FormAbout->show(); // the logo is decoded when the box is first shown
     EXPECT_FALSE(FormAbout->Image->pixmap().isNull());
+    EXPECT_FALSE(FormAbout->windowIcon().isNull());
+    FormAbout->hide();
 
     const struct {
         const char* Name;
