@@ -213,7 +213,8 @@ void TFormAbout::showEvent(QShowEvent* Event)
     if (!FPicturesLoaded) {
         FPicturesLoaded = true;
         setWindowIcon(LoadResourceIcon(QStringLiteral(":/icons/tintora.png")));
-        Image->setPixmap(LoadResourceIcon(QStringLiteral(":/icons/logo.png")).pixmap(QSize(72, 72), devicePixelRatio()));
+        Image->setPixmap(
+            LoadResourceIcon(QStringLiteral(":/icons/logo.png")).pixmap(QSize(72, 72), devicePixelRatio()));
     }
     QDialog::showEvent(Event);
     if (Event->spontaneous())

@@ -50,21 +50,7 @@ take_clipboard() {
 
 # pixel X Y: the colour "R G B" of the screen at a point of the main window's client area.
 pixel() {
-  local png="$E2E_TMP/pixel.png"
-  "$TINTORA_TOOLS/tintora_snap" "$png" $((WX + $1)) $((WY + $2)) 1 1
-  python3 - "$png" <<'EOF'
-import struct, sys, zlib
-data = open(sys.argv[1], "rb").read()
-pos, idat = 8, b""
-while pos < len(data):
-    length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-    if kind == b"IDAT":
-        idat += data[pos + 8:pos + 8 + length]
-    pos += 12 + length
-row = zlib.decompress(idat)
-# One pixel in the first row: every PNG filter leaves its bytes as they are.
-print(row[1], row[2], row[3])
-EOF
+  e2e_screen_pixel $((WX + $1)) $((WY + $2))
 }
 
 wait_exit() {  # wait_exit SECONDS: the process ends within the time

@@ -62,20 +62,7 @@ WIN=$(e2e_wait_window Tintora) || e2e_fail "the main window did not appear"
 
 # The stored colour was read: swatch A shows red.
 eval "$(xdotool getwindowgeometry --shell "$WIN")"
-"$TINTORA_TOOLS/tintora_snap" "$E2E_TMP/swatch.png" $((X + 434)) $((Y + 88)) 1 1
-rgb=$(python3 - "$E2E_TMP/swatch.png" <<'EOF'
-import struct, sys, zlib
-data = open(sys.argv[1], "rb").read()
-pos, idat = 8, b""
-while pos < len(data):
-    length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-    if kind == b"IDAT":
-        idat += data[pos + 8:pos + 8 + length]
-    pos += 12 + length
-row = zlib.decompress(idat)
-print(row[1], row[2], row[3])
-EOF
-)
+rgb=$(e2e_screen_pixel $((X + 434)) $((Y + 88)))
 [ "$rgb" = "255 0 0" ] || e2e_fail "swatch A shows $rgb, expected the stored red"
 
 "$TINTORA_TOOLS/tintora_wmclose" "$WIN" || e2e_fail "could not send WM_DELETE_WINDOW"

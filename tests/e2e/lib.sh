@@ -51,3 +51,22 @@ trap e2e_cleanup EXIT
 
 # e2e_fail MESSAGE: fails the test with a message.
 e2e_fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# e2e_screen_pixel X Y: prints the colour "R G B" of the screen pixel at (X, Y).
+e2e_screen_pixel() {
+  local png="$E2E_TMP/screen-pixel.png"
+  "$TINTORA_TOOLS/tintora_snap" "$png" "$1" "$2" 1 1
+  python3 - "$png" <<'PY'
+import struct, sys, zlib
+data = open(sys.argv[1], "rb").read()
+pos, idat = 8, b""
+while pos < len(data):
+    length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+    if kind == b"IDAT":
+        idat += data[pos + 8:pos + 8 + length]
+    pos += 12 + length
+row = zlib.decompress(idat)
+# A one-pixel image: whatever the row's filter, its first pixel's bytes stand as they are.
+print(row[1], row[2], row[3])
+PY
+}

@@ -6,6 +6,8 @@
 #include <memory>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -32,6 +34,20 @@ inline TColor PatternColorAtScreen(const QRect& Desktop, int X, int Y)
 {
     const QRgb p = PatternAt(X - Desktop.left(), Y - Desktop.top());
     return TColor(qRed(p) | (qGreen(p) << 8) | (qBlue(p) << 16));
+}
+
+// Runs the event loop until Condition holds or Ms milliseconds have passed; true when it held.
+template <typename F> bool WaitFor(F Condition, int Ms = 3000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!Condition()) {
+        if (t.elapsed() > Ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
 }
 
 class PickFixture : public ::testing::Test {

@@ -13,19 +13,6 @@
 namespace {
 const QRect Desktop(-1920, 0, 5120, 1080);
 
-template <typename F> bool WaitFor(F Condition, int Ms = 3000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!Condition()) {
-        if (t.elapsed() > Ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
 QString Pos(int X, int Y) { return QStringLiteral("[%1x%2]").arg(X).arg(Y); }
 
 class ScreenFormTest : public PickFixture {

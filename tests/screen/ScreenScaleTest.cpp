@@ -12,19 +12,6 @@
 namespace {
 const QRect Desktop(-1920, 0, 3840, 1080);
 
-template <typename F> bool WaitFor(F Condition, int Ms = 3000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!Condition()) {
-        if (t.elapsed() > Ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
 class ScreenScaleTest : public PickFixture {
 protected:
     qreal Scale() const { return QGuiApplication::primaryScreen()->devicePixelRatio(); }
