@@ -42,17 +42,6 @@ std::string NativePath(const QString& FileName)
     return std::string(b.constData(), static_cast<std::size_t>(b.size()));
 }
 
-TSettingsValues CurrentValues()
-{
-    TSettingsValues v;
-    v.HideOnPick = HideOnPick;
-    v.WebColorWithHash = WebColorWithHash;
-    v.ColorToClipboard = ColorToClipboard;
-    v.SelectedColor = SelectedColor;
-    v.ColorToClipboardFormat = ColorToClipboardFormat;
-    return v;
-}
-
 // Reads at most Limit bytes of a regular file. False when the file is missing, not a regular
 // file (a folder, a pipe, a device: nothing that could block or never end) or cannot be read.
 bool ReadFileHead(const std::string& Path, std::size_t Limit, std::string& Bytes)
@@ -159,6 +148,26 @@ QString GetSettingsFileName()
 
 void SetSettingsFileNameForTests(const QString& FileName) { TestFileName() = FileName; }
 
+TSettingsValues CurrentSettingsValues()
+{
+    TSettingsValues v;
+    v.HideOnPick = HideOnPick;
+    v.WebColorWithHash = WebColorWithHash;
+    v.ColorToClipboard = ColorToClipboard;
+    v.SelectedColor = SelectedColor;
+    v.ColorToClipboardFormat = ColorToClipboardFormat;
+    return v;
+}
+
+void ApplySettingsValues(const TSettingsValues& v)
+{
+    HideOnPick = v.HideOnPick;
+    WebColorWithHash = v.WebColorWithHash;
+    ColorToClipboard = v.ColorToClipboard;
+    SelectedColor = v.SelectedColor;
+    ColorToClipboardFormat = v.ColorToClipboardFormat;
+}
+
 void LoadSettingsFile()
 {
     try {
@@ -168,13 +177,9 @@ void LoadSettingsFile()
         std::string bytes;
         if (!ReadFileHead(NativePath(fileName), SettingsReadLimit + 1, bytes))
             return;
-        TSettingsValues v = CurrentValues();
+        TSettingsValues v = CurrentSettingsValues();
         DecodeSettings(bytes, v);
-        HideOnPick = v.HideOnPick;
-        WebColorWithHash = v.WebColorWithHash;
-        ColorToClipboard = v.ColorToClipboard;
-        SelectedColor = v.SelectedColor;
-        ColorToClipboardFormat = v.ColorToClipboardFormat;
+        ApplySettingsValues(v);
     } catch (...) {
         // Out of memory or the like: start-up goes on with the values as they are.
     }
@@ -184,7 +189,7 @@ void SaveSettingsFile()
 {
     const QString fileName = GetSettingsFileName();
     const std::string path = NativePath(fileName);
-    const std::string bytes = EncodeSettings(CurrentValues());
+    const std::string bytes = EncodeSettings(CurrentSettingsValues());
 
     // A settings file that is there but may not be written is not silently replaced. Opening it
     // for writing without truncation asks the system exactly that and changes nothing.

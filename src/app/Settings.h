@@ -5,6 +5,7 @@
 
 #include "color/ColorFormats.h"
 #include "color/ColorModel.h"
+#include "app/SettingsFile.h"
 
 extern bool HideOnPick;                     // default false
 extern bool WebColorWithHash;               // default true
@@ -24,3 +25,7 @@ void SaveSettingsFile();
 
 // Tests only: makes GetSettingsFileName return FileName (an empty name restores the normal path).
 void SetSettingsFileNameForTests(const QString& FileName);
+
+// The five values as one record, and back.
+TSettingsValues CurrentSettingsValues();
+void ApplySettingsValues(const TSettingsValues& Values);

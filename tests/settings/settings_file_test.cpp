@@ -29,26 +29,6 @@ namespace {
 
 constexpr uid_t Nobody = 65534;
 
-void SetValues(const TSettingsValues& v)
-{
-    HideOnPick = v.HideOnPick;
-    WebColorWithHash = v.WebColorWithHash;
-    ColorToClipboard = v.ColorToClipboard;
-    SelectedColor = v.SelectedColor;
-    ColorToClipboardFormat = v.ColorToClipboardFormat;
-}
-
-TSettingsValues GetValues()
-{
-    TSettingsValues v;
-    v.HideOnPick = HideOnPick;
-    v.WebColorWithHash = WebColorWithHash;
-    v.ColorToClipboard = ColorToClipboard;
-    v.SelectedColor = SelectedColor;
-    v.ColorToClipboardFormat = ColorToClipboardFormat;
-    return v;
-}
-
 TSettingsValues Opposite()
 {
     TSettingsValues v;
@@ -141,7 +121,7 @@ protected:
         Folder = pattern;
         File = Folder / "tintora.ini";
         SetSettingsFileNameForTests(QString::fromStdString(File.string()));
-        SetValues(TSettingsValues{});
+        ApplySettingsValues(TSettingsValues{});
     }
 
     void TearDown() override
@@ -196,14 +176,14 @@ TEST(SettingsFileName, IsTheExecutablesPathWithTheExtensionIni)
 
 TEST_F(SettingsFileTest, SaveWritesTheEncodedValuesAndLoadReadsThemBack)
 {
-    SetValues(Opposite());
+    ApplySettingsValues(Opposite());
     ASSERT_EQ(TrySave(), "");
     EXPECT_EQ(ReadAll(File), EncodeSettings(Opposite()));
     EXPECT_EQ(FolderContents(), std::vector<std::string>{"tintora.ini"}) << "no temporary file is left";
 
-    SetValues(TSettingsValues{});
+    ApplySettingsValues(TSettingsValues{});
     LoadSettingsFile();
-    EXPECT_EQ(GetValues(), Opposite());
+    EXPECT_EQ(CurrentSettingsValues(), Opposite());
 }
 
 TEST_F(SettingsFileTest, SaveReplacesWhateverTheFileHeld)
@@ -216,40 +196,40 @@ TEST_F(SettingsFileTest, SaveReplacesWhateverTheFileHeld)
 
 TEST_F(SettingsFileTest, LoadWithoutAFileKeepsTheValues)
 {
-    SetValues(Opposite());
+    ApplySettingsValues(Opposite());
     EXPECT_NO_THROW(LoadSettingsFile());
-    EXPECT_EQ(GetValues(), Opposite());
+    EXPECT_EQ(CurrentSettingsValues(), Opposite());
 }
 
 TEST_F(SettingsFileTest, LoadReadsAHandWrittenFileOverTheCurrentValues)
 {
     WriteAll(File, "; by hand\n[general]\nselectedcolor = 0x0000FF\nHideOnPick=yes\nColorToClipboard=2\n");
-    SetValues(Opposite());
+    ApplySettingsValues(Opposite());
     LoadSettingsFile();
     TSettingsValues expected = Opposite();
     expected.SelectedColor = 255; // HideOnPick=yes keeps the current true
-    EXPECT_EQ(GetValues(), expected);
+    EXPECT_EQ(CurrentSettingsValues(), expected);
 }
 
 // Paths that are no readable settings file: start-up goes on with the values as they are.
 TEST_F(SettingsFileTest, LoadIgnoresWhatIsNoRegularFile)
 {
-    SetValues(Opposite());
+    ApplySettingsValues(Opposite());
     fs::create_directory(File);
     EXPECT_NO_THROW(LoadSettingsFile());
-    EXPECT_EQ(GetValues(), Opposite());
+    EXPECT_EQ(CurrentSettingsValues(), Opposite());
     fs::remove(File);
 
     // A named pipe without a writer would block a plain open or read for ever.
     ASSERT_EQ(::mkfifo(File.c_str(), 0644), 0);
     EXPECT_NO_THROW(LoadSettingsFile());
-    EXPECT_EQ(GetValues(), Opposite());
+    EXPECT_EQ(CurrentSettingsValues(), Opposite());
     fs::remove(File);
 
     // A link to a device that never ends.
     fs::create_symlink("/dev/zero", File);
     EXPECT_NO_THROW(LoadSettingsFile());
-    EXPECT_EQ(GetValues(), Opposite());
+    EXPECT_EQ(CurrentSettingsValues(), Opposite());
 }
 
 TEST_F(SettingsFileTest, LoadOfAHugeFileReadsOnlyItsBeginning)
@@ -268,7 +248,7 @@ TEST_F(SettingsFileTest, LoadOfAnUnreadableFileKeepsTheValues)
     GiveToNobody();
     const std::string result = RunInChild(true, [] {
         LoadSettingsFile();
-        return GetValues() == TSettingsValues{} ? std::string("unchanged") : std::string("changed");
+        return CurrentSettingsValues() == TSettingsValues{} ? std::string("unchanged") : std::string("changed");
     });
     SKIP_IF_CHILD_SKIPPED(result);
     EXPECT_EQ(result, "unchanged");
@@ -286,7 +266,7 @@ TEST_F(SettingsFileTest, SaveIntoAFolderWithoutWriteAccessFails)
             WriteAll(File, old);
         GiveToNobody();
         ASSERT_EQ(::chmod(Folder.c_str(), 0555), 0);
-        SetValues(Opposite());
+        ApplySettingsValues(Opposite());
         const std::string result = RunInChild(true, TrySave);
         ASSERT_EQ(::chmod(Folder.c_str(), 0700), 0);
         SKIP_IF_CHILD_SKIPPED(result);
@@ -304,7 +284,7 @@ TEST_F(SettingsFileTest, SaveOverAReadOnlyFileFailsAndKeepsIt)
     WriteAll(File, old);
     ASSERT_EQ(::chmod(File.c_str(), 0444), 0);
     GiveToNobody();
-    SetValues(Opposite());
+    ApplySettingsValues(Opposite());
     const std::string result = RunInChild(true, TrySave);
     SKIP_IF_CHILD_SKIPPED(result);
     EXPECT_EQ(result, "error: Cannot create file \"" + File.string() + "\". Permission denied.");
@@ -318,7 +298,7 @@ TEST_F(SettingsFileTest, AWriteThatBreaksOffKeepsTheOldFile)
     // after the temporary file was created.
     const std::string old = EncodeSettings(TSettingsValues{});
     WriteAll(File, old);
-    SetValues(Opposite());
+    ApplySettingsValues(Opposite());
     const std::string result = RunInChild(false, [] {
         ::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{16, 16};
