@@ -7,11 +7,16 @@
 //   help.png      question mark ("Help")               likewise
 //   tintora.png   window icon                          64 x 64
 //   logo.png      About box logo                       72 x 72, logo@2x.png 144 x 144
+//   app/<N>.png   the application icon for the desktop's icon theme, N x N for N = 16, 22, 24,
+//                 32, 48, 64, 128, 256; app/scalable.svg the same drawing as SVG
 //
-// Every picture is drawn on a 32 x 32 grid and scaled, so all sizes share one drawing.
+// Every picture is drawn on a 32 x 32 grid and scaled, so all sizes share one drawing. The SVG is
+// written as text from the same figures: SVG has no conical gradient, so the hue wheel is made of
+// narrow wedges of solid colour, each a little wider than its share so that no seam shows.
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <string>
 
 #include <QConicalGradient>
 #include <QDir>
@@ -213,6 +218,55 @@ void DrawLogo(QPainter& p)
     p.drawEllipse(mark, 3.4, 3.4);
 }
 
+// The logo of DrawLogo as an SVG document.
+std::string LogoSvg()
+{
+    const double pi = 3.14159265358979323846;
+    const double cx = 16, cy = 16, radius = 14.5;
+    char buffer[512];
+    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" "
+                      "viewBox=\"0 0 32 32\">\n"
+                      "  <defs>\n"
+                      "    <radialGradient id=\"white\" gradientUnits=\"userSpaceOnUse\" cx=\"16\" cy=\"16\" "
+                      "r=\"14.5\">\n"
+                      "      <stop offset=\"0\" stop-color=\"#ffffff\" stop-opacity=\"1\"/>\n"
+                      "      <stop offset=\"0.15\" stop-color=\"#ffffff\" stop-opacity=\"0.922\"/>\n"
+                      "      <stop offset=\"1\" stop-color=\"#ffffff\" stop-opacity=\"0\"/>\n"
+                      "    </radialGradient>\n"
+                      "  </defs>\n"
+                      "  <g>\n";
+    // Hue runs counter-clockwise from three o'clock, as in QConicalGradient.
+    const int wedges = 120;
+    for (int i = 0; i < wedges; ++i) {
+        const double a0 = (i - 0.6) * 2 * pi / wedges, a1 = (i + 1.6) * 2 * pi / wedges;
+        const QColor colour = QColor::fromHsvF((i + 0.5) / wedges, 1.0, 1.0);
+        std::snprintf(buffer, sizeof buffer,
+                      "    <path d=\"M16 16L%.3f %.3fA14.5 14.5 0 0 0 %.3f %.3fZ\" fill=\"%s\"/>\n",
+                      cx + radius * std::cos(a0), cy - radius * std::sin(a0), cx + radius * std::cos(a1),
+                      cy - radius * std::sin(a1), qPrintable(colour.name()));
+        svg += buffer;
+    }
+    svg += "  </g>\n"
+           "  <circle cx=\"16\" cy=\"16\" r=\"14.5\" fill=\"url(#white)\"/>\n"
+           "  <circle cx=\"16\" cy=\"16\" r=\"14.5\" fill=\"none\" stroke=\"#3c4048\" stroke-width=\"1\"/>\n"
+           "  <circle cx=\"22.5\" cy=\"10.5\" r=\"3.4\" fill=\"none\" stroke=\"#1e1e1e\" stroke-width=\"2.2\"/>\n"
+           "  <circle cx=\"22.5\" cy=\"10.5\" r=\"3.4\" fill=\"none\" stroke=\"#ffffff\" stroke-width=\"1\"/>\n"
+           "</svg>\n";
+    return svg;
+}
+
+bool WriteText(const QString& Path, const std::string& Text)
+{
+    std::FILE* f = std::fopen(qPrintable(Path), "wb");
+    if (!f) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(Path));
+        return false;
+    }
+    const bool ok = std::fwrite(Text.data(), 1, Text.size(), f) == Text.size();
+    return std::fclose(f) == 0 && ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -235,5 +289,10 @@ int main(int argc, char** argv)
     ok &= Write(folder, QStringLiteral("tintora.png"), 64, DrawLogo);
     ok &= Write(folder, QStringLiteral("logo.png"), 72, DrawLogo);
     ok &= Write(folder, QStringLiteral("logo@2x.png"), 144, DrawLogo);
+    const QString app = QDir(folder).filePath(QStringLiteral("app"));
+    QDir().mkpath(app);
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        ok &= Write(app, QString::number(size) + QStringLiteral(".png"), size, DrawLogo);
+    ok &= WriteText(QDir(app).filePath(QStringLiteral("scalable.svg")), LogoSvg());
     return ok ? 0 : 1;
 }

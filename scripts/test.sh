@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test:
-#   1. the normal build: unit, widget (offscreen) and end-to-end (Xvfb) tests through CTest;
+#   1. the normal build: unit, widget (offscreen), end-to-end (Xvfb) and install checks through
+#      CTest;
+#   1a. the Debian package: built with CPack, its contents, control fields and lintian checked,
+#      and the unpacked package run end to end (CTest label "package");
 #   2. the unit and widget tests again under AddressSanitizer + UndefinedBehaviorSanitizer;
 #   3. each libFuzzer target for a few seconds (FUZZ_SECONDS, default 5).
 # Exits non-zero when anything fails. Benchmarks are built but not run (scripts/bench.sh runs them).
@@ -25,7 +28,8 @@ build() {  # build <dir> <cmake args...>
 }
 
 step "build" build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-step "tests" ctest --test-dir build --output-on-failure -j 2
+step "tests" ctest --test-dir build --output-on-failure -j 2 -LE package
+step "package" ctest --test-dir build --output-on-failure -L package
 
 step "build (sanitizers)" build build-asan -DCMAKE_BUILD_TYPE=Debug -DTINTORA_SANITIZE=ON -DTINTORA_BENCH=OFF
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0

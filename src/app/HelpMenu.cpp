@@ -2,6 +2,9 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QWidget>
 
@@ -73,8 +76,22 @@ void THelpMenu::ActionAboutExecute()
     FormAbout->activateWindow();
 }
 
-// Passed bare: the name is resolved against the current directory.
-void THelpMenu::ActionVersionHistoryExecute() { ShellOpen(QStringLiteral("History.txt")); }
+QString VersionHistoryFileName(const QString& ProgramFolder)
+{
+    const QString beside = QDir(ProgramFolder).filePath(QStringLiteral("History.txt"));
+    if (QFileInfo::exists(beside))
+        return beside;
+    const QString installed = QDir::cleanPath(ProgramFolder + QStringLiteral("/" TINTORA_DOC_FROM_BIN "/History.txt"));
+    if (QFileInfo::exists(installed))
+        return installed;
+    return beside; // neither is there: the warning names the one beside the program
+}
+
+// The version history of this copy of the program, wherever it was started from.
+void THelpMenu::ActionVersionHistoryExecute()
+{
+    ShellOpen(VersionHistoryFileName(QCoreApplication::applicationDirPath()));
+}
 
 void THelpMenu::ActionWebsiteExecute() { ShellOpen(QStringLiteral(TINTORA_WEBSITE)); }
 

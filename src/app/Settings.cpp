@@ -1,9 +1,17 @@
-// The settings values and their file beside the executable.
+// The settings values and their file.
+//
+// Where the file lives: beside the executable, named after it, when that file exists or its
+// folder may be written (a portable copy); otherwise (an installed copy in a folder such as
+// /usr/bin) in the user's configuration folder, $XDG_CONFIG_HOME/tintora/tintora.ini or
+// ~/.config/tintora/tintora.ini, whose folders are created when it is first saved.
 //
 // Saving never destroys the previous file on failure: the new content goes to a temporary file in
 // the same folder, which is flushed to disk and then renamed over the settings file; on any error
-// the temporary file is removed and the old file stays as it was. An existing settings file that
-// this process may not write (read-only) is a failure, not something to replace.
+// the temporary file is removed and the old file stays as it was. The new file keeps the old one's
+// permissions, and its owner and group where the process may set them. An existing settings file
+// that this process may not write (read-only) is a failure, not something to replace. A writable
+// file in a folder that may not be written is rewritten in place (see WriteInPlace). Temporary
+// files that an earlier save left behind when it was cut short are removed at start and at save.
 #include "app/Settings.h"
 
 #include <algorithm>
@@ -12,12 +20,16 @@
 #include <stdexcept>
 #include <string>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 
 #include "app/SettingsFile.h"
@@ -30,11 +42,31 @@ TColorFormat ColorToClipboardFormat = cfHTMLHash;
 
 namespace {
 
-QString& TestFileName()
+struct TTestLocation {
+    QString FileName;
+    bool CreateFolder = false;
+};
+
+TTestLocation& TestLocation()
 {
-    static QString name;
-    return name;
+    static TTestLocation location;
+    return location;
 }
+
+// The file chosen for this run and whether its folder is created at save; filled on first use.
+struct TLocation {
+    QString FileName;
+    bool CreateFolder = false;
+};
+
+TLocation& ChosenLocation()
+{
+    static TLocation location;
+    return location;
+}
+
+const QString ConfigFolderName = QStringLiteral("tintora");
+const QString ConfigFileName = QStringLiteral("tintora.ini");
 
 std::string NativePath(const QString& FileName)
 {
@@ -101,12 +133,19 @@ bool WriteAll(int Fd, const std::string& Bytes)
     return true;
 }
 
-// Creates a new, empty temporary file beside Path; returns its descriptor and sets TempPath.
-int CreateTempFile(const std::string& Path, std::string& TempPath)
+void SplitPath(const std::string& Path, std::string& Folder, std::string& Base)
 {
     const std::size_t slash = Path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : Path.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? Path : Path.substr(slash + 1);
+    Folder = slash == std::string::npos ? std::string() : Path.substr(0, slash + 1);
+    Base = slash == std::string::npos ? Path : Path.substr(slash + 1);
+}
+
+// Temporary files are named ".<file name>.<process id>.<counter>.tmp" beside the settings file.
+// Creates a new, empty one beside Path; returns its descriptor and sets TempPath.
+int CreateTempFile(const std::string& Path, std::string& TempPath)
+{
+    std::string folder, base;
+    SplitPath(Path, folder, base);
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         TempPath = folder + "." + base + "." + std::to_string(::getpid()) + "." + std::to_string(++counter) + ".tmp";
@@ -116,6 +155,107 @@ int CreateTempFile(const std::string& Path, std::string& TempPath)
     }
     errno = EEXIST;
     return -1;
+}
+
+// The process id in a temporary file name of ours for the settings file Base, or 0 when Name is
+// no such name.
+pid_t TempFileOwner(const std::string& Name, const std::string& Base)
+{
+    const std::string prefix = "." + Base + ".";
+    const std::string suffix = ".tmp";
+    if (Name.size() <= prefix.size() + suffix.size() || Name.compare(0, prefix.size(), prefix) != 0 ||
+        Name.compare(Name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return 0;
+    const std::string middle = Name.substr(prefix.size(), Name.size() - prefix.size() - suffix.size());
+    const std::size_t dot = middle.find('.');
+    if (dot == 0 || dot == std::string::npos || dot + 1 == middle.size() || dot > 9)
+        return 0;
+    for (std::size_t i = 0; i < middle.size(); ++i) {
+        if (i != dot && (middle[i] < '0' || middle[i] > '9'))
+            return 0;
+    }
+    return static_cast<pid_t>(std::stol(middle.substr(0, dot)));
+}
+
+// Removes the temporary files that a save of an earlier process left beside Path when it was cut
+// short (killed between writing and renaming). A file whose process still runs belongs to a save
+// in progress and stays. Best effort: what cannot be removed stays.
+void RemoveLeftoverTempFiles(const std::string& Path)
+{
+    std::string folder, base;
+    SplitPath(Path, folder, base);
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        const pid_t owner = TempFileOwner(name, base);
+        if (owner <= 0)
+            continue;
+        if (owner != ::getpid() && (::kill(owner, 0) == 0 || errno != ESRCH))
+            continue; // that process is alive (or not ours to ask): its save may be running
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            ::unlinkat(::dirfd(dir), name.c_str(), 0);
+    }
+    ::closedir(dir);
+}
+
+// Creates the missing folders on the way to the file Path, each readable by its owner only.
+bool MakeParentFolders(const std::string& Path)
+{
+    std::size_t pos = 1;
+    for (;;) {
+        const std::size_t slash = Path.find('/', pos);
+        if (slash == std::string::npos)
+            return true;
+        const std::string folder = Path.substr(0, slash);
+        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+        pos = slash + 1;
+    }
+}
+
+// Rewrites the open settings file Fd in place, for a file that may be written in a folder that may
+// not (no temporary file can be made there). The file never holds less than a whole settings
+// content: the new content is written over the start of the old one in one write, padded with
+// empty lines to the old length, and only then is the file cut to the new length. Space for a
+// longer content is reserved first, so that a full disk fails before anything changes. A process
+// killed between the write and the cut leaves the new content followed by empty lines.
+bool WriteInPlace(int Fd, const std::string& Bytes, off_t OldSize)
+{
+    const std::size_t oldSize = static_cast<std::size_t>(std::max<off_t>(OldSize, 0));
+    if (Bytes.size() > oldSize && ::fallocate(Fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(Bytes.size())) != 0 &&
+        errno != EOPNOTSUPP && errno != ENOSYS)
+        return false;
+    std::string block = Bytes;
+    // Only the beginning of a file is ever read, so a longer old file needs no more padding.
+    block.resize(std::max(Bytes.size(), std::min(oldSize, SettingsReadLimit + 1)), '\n');
+    std::size_t done = 0;
+    while (done < block.size()) {
+        const ssize_t n = ::pwrite(Fd, block.data() + done, block.size() - done, static_cast<off_t>(done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return ::ftruncate(Fd, static_cast<off_t>(Bytes.size())) == 0 && ::fsync(Fd) == 0;
+}
+
+// Gives the new file Fd the owner, group and permissions of the old file. The owner can only be
+// set by a privileged process, the group only to one of the process's groups; what cannot be set
+// stays as it was made.
+void CopyOwnerAndMode(int Fd, const struct stat& Old)
+{
+    if (::fchown(Fd, Old.st_uid, Old.st_gid) != 0)
+        (void)!::fchown(Fd, static_cast<uid_t>(-1), Old.st_gid);
+    ::fchmod(Fd, Old.st_mode & 07777);
 }
 
 void SyncFolder(const std::string& Path)
@@ -131,22 +271,54 @@ void SyncFolder(const std::string& Path)
 
 } // namespace
 
+QString SettingsFileNameFor(const QString& ExePath, const QString& XdgConfigHome, const QString& Home)
+{
+    const QFileInfo exe(ExePath);
+    const QString folder = exe.absolutePath();
+    const QString beside = folder + QLatin1Char('/') + exe.completeBaseName() + QStringLiteral(".ini");
+    struct stat st {};
+    if (::lstat(NativePath(beside).c_str(), &st) == 0 ||
+        ::faccessat(AT_FDCWD, NativePath(folder).c_str(), W_OK, AT_EACCESS) == 0)
+        return beside;
+
+    // The configuration folder: XDG_CONFIG_HOME when it is an absolute path (a relative one is
+    // to be ignored), else ~/.config.
+    QString config = QDir::isAbsolutePath(XdgConfigHome) ? XdgConfigHome : QString();
+    if (config.isEmpty()) {
+        QString home = QDir::isAbsolutePath(Home) ? Home : QString();
+        if (home.isEmpty()) {
+            if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/')
+                home = QFile::decodeName(pw->pw_dir);
+        }
+        if (home.isEmpty())
+            return beside; // nowhere else to go: saving there will say why it fails
+        config = home + QStringLiteral("/.config");
+    }
+    return QDir::cleanPath(config) + QLatin1Char('/') + ConfigFolderName + QLatin1Char('/') + ConfigFileName;
+}
+
 QString GetSettingsFileName()
 {
-    if (!TestFileName().isEmpty())
-        return TestFileName();
-    static QString name;
-    if (name.isEmpty()) {
+    if (!TestLocation().FileName.isEmpty())
+        return TestLocation().FileName;
+    TLocation& chosen = ChosenLocation();
+    if (chosen.FileName.isEmpty()) {
         const QString exe = QCoreApplication::applicationFilePath();
         if (exe.isEmpty())
             return {}; // no application object yet: nothing to remember
+        chosen.FileName =
+            SettingsFileNameFor(exe, qEnvironmentVariable("XDG_CONFIG_HOME"), qEnvironmentVariable("HOME"));
         const QFileInfo info(exe);
-        name = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".ini");
+        chosen.CreateFolder = chosen.FileName !=
+                              info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".ini");
     }
-    return name;
+    return chosen.FileName;
 }
 
-void SetSettingsFileNameForTests(const QString& FileName) { TestFileName() = FileName; }
+void SetSettingsFileNameForTests(const QString& FileName, bool CreateFolder)
+{
+    TestLocation() = TTestLocation{FileName, CreateFolder};
+}
 
 TSettingsValues CurrentSettingsValues()
 {
@@ -174,8 +346,10 @@ void LoadSettingsFile()
         const QString fileName = GetSettingsFileName();
         if (fileName.isEmpty())
             return;
+        const std::string path = NativePath(fileName);
+        RemoveLeftoverTempFiles(path);
         std::string bytes;
-        if (!ReadFileHead(NativePath(fileName), SettingsReadLimit + 1, bytes))
+        if (!ReadFileHead(path, SettingsReadLimit + 1, bytes))
             return;
         TSettingsValues v = CurrentSettingsValues();
         DecodeSettings(bytes, v);
@@ -190,21 +364,45 @@ void SaveSettingsFile()
     const QString fileName = GetSettingsFileName();
     const std::string path = NativePath(fileName);
     const std::string bytes = EncodeSettings(CurrentSettingsValues());
+    if (path.empty())
+        Fail("Cannot create file", fileName, ENOENT);
+    const bool createFolder =
+        TestLocation().FileName.isEmpty() ? ChosenLocation().CreateFolder : TestLocation().CreateFolder;
+    if (createFolder && !MakeParentFolders(path))
+        Fail("Cannot create file", fileName, errno);
+    RemoveLeftoverTempFiles(path);
 
     // A settings file that is there but may not be written is not silently replaced. Opening it
     // for writing without truncation asks the system exactly that and changes nothing.
-    if (path.empty())
-        Fail("Cannot create file", fileName, ENOENT);
-    const int probe = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (probe >= 0)
-        ::close(probe);
-    else if (errno != ENOENT)
+    const int old = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (old < 0 && errno != ENOENT)
         Fail("Cannot create file", fileName, errno);
+    struct stat oldStat {};
+    const bool oldIsFile = old >= 0 && ::fstat(old, &oldStat) == 0 && S_ISREG(oldStat.st_mode);
+    const auto closeOld = [old] {
+        if (old >= 0)
+            ::close(old);
+    };
 
     std::string tempPath;
     const int fd = CreateTempFile(path, tempPath);
-    if (fd < 0)
-        Fail("Cannot create file", fileName, errno);
+    if (fd < 0) {
+        const int error = errno;
+        if (oldIsFile && (error == EACCES || error == EPERM)) {
+            // The folder is closed to us but the file is not: write the file itself.
+            const bool written = WriteInPlace(old, bytes, oldStat.st_size);
+            const int writeError = errno;
+            closeOld();
+            if (!written)
+                Fail("Cannot write file", fileName, writeError);
+            return;
+        }
+        closeOld();
+        Fail("Cannot create file", fileName, error);
+    }
+    if (oldIsFile)
+        CopyOwnerAndMode(fd, oldStat);
+    closeOld();
     if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) {
         const int error = errno;
         ::close(fd);

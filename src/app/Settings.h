@@ -13,8 +13,14 @@ extern bool ColorToClipboard;               // default false
 extern TColor SelectedColor;                // default 0xFFFFFF (white)
 extern TColorFormat ColorToClipboardFormat; // default cfHTMLHash (2)
 
-// The executable's path with its extension replaced by ".ini"; computed once.
+// The settings file of this run, chosen once by SettingsFileNameFor for the running executable.
 QString GetSettingsFileName();
+
+// Where the settings file of the executable ExePath lives: beside it, with its extension replaced
+// by ".ini", when that file exists or its folder may be written (a portable copy); otherwise
+// "<config>/tintora/tintora.ini", where <config> is XdgConfigHome when that is an absolute path,
+// else Home (or the user's home folder from the password database) followed by "/.config".
+QString SettingsFileNameFor(const QString& ExePath, const QString& XdgConfigHome, const QString& Home);
 
 // Reads the five values from the settings file; a missing or unreadable file keeps the defaults.
 void LoadSettingsFile();
@@ -23,8 +29,9 @@ void LoadSettingsFile();
 // whose what() (UTF-8) names the file's full path and the system's error text when it fails.
 void SaveSettingsFile();
 
-// Tests only: makes GetSettingsFileName return FileName (an empty name restores the normal path).
-void SetSettingsFileNameForTests(const QString& FileName);
+// Tests only: makes GetSettingsFileName return FileName (an empty name restores the normal path);
+// with CreateFolder, saving creates the missing folders on its way, as for the user's folder.
+void SetSettingsFileNameForTests(const QString& FileName, bool CreateFolder = false);
 
 // The five values as one record, and back.
 TSettingsValues CurrentSettingsValues();

@@ -2,8 +2,10 @@
 // message loop.
 #include <QApplication>
 
+#include "BuildConfig.h"
 #include "app/AboutForm.h"
 #include "app/MainForm.h"
+#include "app/SessionEnd.h"
 #include "app/SettingsForm.h"
 #include "screen/MyCursors.h"
 #include "screen/ScreenForm.h"
@@ -12,6 +14,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tintora"));
+    // The desktop entry's name: launchers and Wayland compositors match windows to it.
+    QGuiApplication::setDesktopFileName(QStringLiteral(TINTORA_APP_ID));
     LoadCustomCursors();
 
     // Creating the main window reads the settings and selects the stored colour.
@@ -20,6 +24,7 @@ int main(int argc, char** argv)
     FormAbout = new TFormAbout(FormMain);
     FormSettings = new TFormSettings(FormMain);
 
+    CloseOnSessionEnd(FormMain);
     FormMain->show();
     const int result = QApplication::exec();
 

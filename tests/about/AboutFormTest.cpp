@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -117,21 +118,48 @@ TEST_F(HelpTest, ShiftF1InTheMainWindowShowsTheAboutBox)
     EXPECT_FALSE(FormAbout->isModal());
 }
 
+// Where the version history of a copy of the program is found.
+TEST(VersionHistory, BelongsToTheProgramsOwnCopy)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QDir dir(root.path());
+    const QString portable = dir.filePath(QStringLiteral("portable"));
+    const QString bin = dir.filePath(QStringLiteral("usr/bin"));
+    const QString doc = QDir::cleanPath(bin + QStringLiteral("/" TINTORA_DOC_FROM_BIN));
+    const QString bare = dir.filePath(QStringLiteral("bare"));
+    for (const QString& p : {portable, bin, doc, bare})
+        ASSERT_TRUE(dir.mkpath(p));
+    const auto touch = [](const QString& File) {
+        QFile f(File);
+        return f.open(QIODevice::WriteOnly);
+    };
+    ASSERT_TRUE(touch(portable + QStringLiteral("/History.txt")));
+    ASSERT_TRUE(touch(doc + QStringLiteral("/History.txt")));
+    ASSERT_FALSE(doc.startsWith(bin)) << "the documentation folder lies outside the program's folder";
+
+    EXPECT_EQ(VersionHistoryFileName(portable), portable + QStringLiteral("/History.txt"));
+    EXPECT_EQ(VersionHistoryFileName(bin), doc + QStringLiteral("/History.txt"));
+    EXPECT_EQ(VersionHistoryFileName(bare), bare + QStringLiteral("/History.txt"));
+    // A copy beside the installed program wins over the installed one.
+    ASSERT_TRUE(touch(bin + QStringLiteral("/History.txt")));
+    EXPECT_EQ(VersionHistoryFileName(bin), bin + QStringLiteral("/History.txt"));
+}
+
 TEST_F(HelpTest, MenuItemsRunTheirActions)
 {
-    // "Version History" with no History.txt in the current directory: the warning, nothing else.
-    Menu->PM_About->findChild<QAction*>(QStringLiteral("MI_VersionHistory"))->trigger();
-    ASSERT_EQ(Messages.size(), 1);
-    EXPECT_EQ(Messages[0], QStringLiteral("Could not open the following file:\n\nHistory.txt\n\n"
-                                          "Error: No such file or directory (2)."));
-    EXPECT_FALSE(Opener.Ran());
-    EXPECT_FALSE(FormAbout->isVisible());
-
+    // "Version History" opens the program's own History.txt, never one in the current directory.
+    // The test program has none beside it: the warning names the missing file, nothing else.
     QFile history(Opener.WorkDir() + QStringLiteral("/History.txt"));
     ASSERT_TRUE(history.open(QIODevice::WriteOnly));
     history.close();
     Menu->PM_About->findChild<QAction*>(QStringLiteral("MI_VersionHistory"))->trigger();
-    EXPECT_EQ(Opener.Arguments(), QStringList{Opener.WorkDir() + QStringLiteral("/History.txt")});
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_EQ(Messages[0], QStringLiteral("Could not open the following file:\n\n") +
+                               QCoreApplication::applicationDirPath() +
+                               QStringLiteral("/History.txt\n\nError: No such file or directory (2)."));
+    EXPECT_FALSE(Opener.Ran());
+    EXPECT_FALSE(FormAbout->isVisible());
 
     Menu->PM_About->findChild<QAction*>(QStringLiteral("MI_Website"))->trigger();
     EXPECT_EQ(Opener.Arguments(), QStringList{QStringLiteral(TINTORA_WEBSITE)});

@@ -255,26 +255,44 @@ TEST_F(SettingsFileTest, LoadOfAnUnreadableFileKeepsTheValues)
 }
 
 // Saving that fails throws a message with the full path and the system's error text, and leaves
-// the folder as it was: the previous settings file intact and no temporary file.
+// the folder as it was: no settings file and no temporary file.
 TEST_F(SettingsFileTest, SaveIntoAFolderWithoutWriteAccessFails)
 {
-    for (const bool withOldFile : {false, true}) {
-        SCOPED_TRACE(withOldFile ? "with an old file" : "without a file");
-        const std::string old = EncodeSettings(TSettingsValues{});
-        fs::remove(File);
-        if (withOldFile)
-            WriteAll(File, old);
+    GiveToNobody();
+    ASSERT_EQ(::chmod(Folder.c_str(), 0555), 0);
+    ApplySettingsValues(Opposite());
+    const std::string result = RunInChild(true, TrySave);
+    ASSERT_EQ(::chmod(Folder.c_str(), 0700), 0);
+    SKIP_IF_CHILD_SKIPPED(result);
+    EXPECT_EQ(result, "error: Cannot create file \"" + File.string() + "\". Permission denied.");
+    EXPECT_EQ(FolderContents(), std::vector<std::string>{});
+}
+
+// A file that may be written in a folder that may not: the file itself is rewritten, whether the
+// old content was longer or shorter than the new, and keeps its permissions.
+TEST_F(SettingsFileTest, AWritableFileInAReadOnlyFolderIsWrittenInPlace)
+{
+    const std::string shortOld = "[General]\r\nHideOnPick=0\r\n";
+    const std::string longOld = EncodeSettings(TSettingsValues{}) + "; " + std::string(5000, 'x') + "\r\n";
+    for (const std::string& old : {shortOld, longOld}) {
+        SCOPED_TRACE(old.size());
+        ASSERT_EQ(::chmod(Folder.c_str(), 0700), 0);
+        WriteAll(File, old);
+        ASSERT_EQ(::chmod(File.c_str(), 0600), 0);
         GiveToNobody();
         ASSERT_EQ(::chmod(Folder.c_str(), 0555), 0);
         ApplySettingsValues(Opposite());
-        const std::string result = RunInChild(true, TrySave);
-        ASSERT_EQ(::chmod(Folder.c_str(), 0700), 0);
+        const std::string result = RunInChild(true, [this] {
+            // The folder must really be closed to the child, or this shows nothing.
+            if (::faccessat(AT_FDCWD, Folder.c_str(), W_OK, AT_EACCESS) == 0)
+                return std::string("folder is writable");
+            return TrySave();
+        });
         SKIP_IF_CHILD_SKIPPED(result);
-        EXPECT_EQ(result, "error: Cannot create file \"" + File.string() + "\". Permission denied.");
-        EXPECT_EQ(FolderContents(), withOldFile ? std::vector<std::string>{"tintora.ini"} : std::vector<std::string>{});
-        if (withOldFile) {
-            EXPECT_EQ(ReadAll(File), old);
-        }
+        EXPECT_EQ(result, "");
+        EXPECT_EQ(ReadAll(File), EncodeSettings(Opposite()));
+        EXPECT_EQ(fs::status(File).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(FolderContents(), std::vector<std::string>{"tintora.ini"});
     }
 }
 
@@ -355,4 +373,124 @@ TEST_F(SettingsFileTest, TheMessageNamesTheFullPathOfARelativeName)
     fs::current_path(cwd);
     EXPECT_EQ(result, "error: Cannot create file \"" + (fs::canonical(Folder) / "missing/tintora.ini").string() +
                           "\". No such file or directory.");
+}
+
+// Which file a copy of the program uses: its own beside it where that can be, else the user's.
+// Run as an unprivileged user, for whom a folder without write permission is really closed.
+TEST_F(SettingsFileTest, TheFileBesideTheProgramWinsWhereItCanBeKept)
+{
+    const fs::path open = Folder / "open", closed = Folder / "closed", kept = Folder / "kept";
+    for (const fs::path& p : {open, closed, kept})
+        fs::create_directory(p);
+    WriteAll(kept / "tool.ini", "");
+    GiveToNobody();
+    for (const fs::path& p : {open, closed, kept}) {
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown(p.c_str(), Nobody, Nobody), 0);
+        }
+    }
+    ASSERT_EQ(::chmod(closed.c_str(), 0555), 0);
+    ASSERT_EQ(::chmod(kept.c_str(), 0555), 0);
+
+    struct Case {
+        const char* name;
+        fs::path exe;
+        const char* xdg;
+        const char* home;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"writable folder", open / "tool", "/cfg", "/home/u", (open / "tool.ini").string()},
+        {"read-only folder with its own file", kept / "tool", "/cfg", "/home/u", (kept / "tool.ini").string()},
+        {"read-only folder", closed / "tool", "/cfg", "/home/u", "/cfg/tintora/tintora.ini"},
+        {"trailing slash", closed / "tool", "/cfg/", "/home/u", "/cfg/tintora/tintora.ini"},
+        {"no XDG_CONFIG_HOME", closed / "tool", "", "/home/u", "/home/u/.config/tintora/tintora.ini"},
+        {"relative XDG_CONFIG_HOME", closed / "tool", "cfg", "/home/u", "/home/u/.config/tintora/tintora.ini"},
+    };
+    const std::string result = RunInChild(true, [&] {
+        std::string out;
+        for (const Case& c : cases) {
+            const QString got = SettingsFileNameFor(QString::fromStdString(c.exe.string()), QString::fromUtf8(c.xdg),
+                                                    QString::fromUtf8(c.home));
+            if (got.toStdString() != c.expected)
+                out += std::string(c.name) + ": " + got.toStdString() + " instead of " + c.expected + "\n";
+        }
+        return out;
+    });
+    ASSERT_EQ(::chmod(closed.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(kept.c_str(), 0700), 0);
+    SKIP_IF_CHILD_SKIPPED(result);
+    EXPECT_EQ(result, "");
+}
+
+TEST_F(SettingsFileTest, SaveInTheUsersFolderCreatesItsFolders)
+{
+    const fs::path file = Folder / "config" / "tintora" / "tintora.ini";
+    SetSettingsFileNameForTests(QString::fromStdString(file.string()), true);
+    ApplySettingsValues(Opposite());
+    ASSERT_EQ(TrySave(), "");
+    EXPECT_EQ(ReadAll(file), EncodeSettings(Opposite()));
+    EXPECT_EQ(fs::status(Folder / "config").permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(fs::status(file.parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
+}
+
+// The replaced file keeps its permissions and, where the process may set it, its owner.
+TEST_F(SettingsFileTest, SaveKeepsTheFilesModeAndOwner)
+{
+    for (const ::mode_t mode : {0600, 0640, 0664}) {
+        SCOPED_TRACE(mode);
+        WriteAll(File, "old");
+        ASSERT_EQ(::chmod(File.c_str(), mode), 0);
+        const bool privileged = ::geteuid() == 0;
+        if (privileged) {
+            ASSERT_EQ(::chown(File.c_str(), Nobody, Nobody), 0);
+        }
+        ASSERT_EQ(TrySave(), "");
+        struct stat st {};
+        ASSERT_EQ(::stat(File.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+        if (privileged) {
+            EXPECT_EQ(st.st_uid, Nobody);
+            EXPECT_EQ(st.st_gid, Nobody);
+        }
+        EXPECT_EQ(ReadAll(File), EncodeSettings(TSettingsValues{}));
+    }
+}
+
+// A save cut short between writing and renaming leaves a temporary file of a process that no
+// longer runs; the next start or save removes it. Nothing else is touched: not the files of a
+// process that runs, not names that only look alike.
+TEST_F(SettingsFileTest, LeftoversOfAnEndedSaveAreRemoved)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string dead = std::to_string(child), alive = std::to_string(::getppid());
+    ASSERT_NE(::kill(child, 0), 0);
+
+    const std::vector<std::string> removed = {".tintora.ini." + dead + ".1.tmp", ".tintora.ini." + dead + ".27.tmp"};
+    const std::vector<std::string> kept = {".tintora.ini." + alive + ".1.tmp", ".other.ini." + dead + ".1.tmp",
+                                           ".tintora.ini.x" + dead + ".1.tmp", ".tintora.ini." + dead + ".tmp",
+                                           "tintora.ini." + dead + ".1.tmp",   ".tintora.ini." + dead + ".1.tmp.keep"};
+    for (const bool atSave : {false, true}) {
+        SCOPED_TRACE(atSave ? "save" : "start");
+        for (const auto& names : {removed, kept})
+            for (const std::string& name : names)
+                WriteAll(Folder / name, "[General]\r\nSelectedColor=1\r\n");
+        WriteAll(File, EncodeSettings(Opposite()));
+        if (atSave) {
+            ASSERT_EQ(TrySave(), "");
+        } else {
+            LoadSettingsFile();
+            EXPECT_EQ(CurrentSettingsValues(), Opposite());
+        }
+        for (const std::string& name : removed)
+            EXPECT_FALSE(fs::exists(Folder / name)) << name;
+        for (const std::string& name : kept)
+            EXPECT_TRUE(fs::exists(Folder / name)) << name;
+        for (const std::string& name : kept)
+            fs::remove(Folder / name);
+    }
 }

@@ -1,0 +1,68 @@
+# Install rules and the Debian package. Included from the top-level CMakeLists.txt after the
+# program's targets exist; everything is installed under the GNU standard folders:
+#   bin/tintora
+#   share/applications/<id>.desktop, share/metainfo/<id>.metainfo.xml
+#   share/icons/hicolor/<N>x<N>/apps/<id>.png, share/icons/hicolor/scalable/apps/<id>.svg
+#   share/doc/tintora/History.txt (and the package's copyright and changelog)
+# `cpack -G DEB` in the build folder makes the package from the same rules.
+
+set(pkg ${PROJECT_SOURCE_DIR}/packaging)
+set(gen ${PROJECT_BINARY_DIR}/packaging)
+
+install(TARGETS tintora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/resources/History.txt DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The version as the program shows it: "1.2", "1.2.3", "1.2.0.7".
+set(TINTORA_RELEASE_VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
+if(NOT PROJECT_VERSION_PATCH EQUAL 0 OR NOT PROJECT_VERSION_TWEAK EQUAL 0)
+  string(APPEND TINTORA_RELEASE_VERSION .${PROJECT_VERSION_PATCH})
+endif()
+if(NOT PROJECT_VERSION_TWEAK EQUAL 0)
+  string(APPEND TINTORA_RELEASE_VERSION .${PROJECT_VERSION_TWEAK})
+endif()
+
+configure_file(${pkg}/app.desktop.in ${gen}/${TINTORA_APP_ID}.desktop @ONLY)
+configure_file(${pkg}/app.metainfo.xml.in ${gen}/${TINTORA_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${gen}/${TINTORA_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${gen}/${TINTORA_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+foreach(size 16 22 24 32 48 64 128 256)
+  install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/app/${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME ${TINTORA_APP_ID}.png)
+endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/app/scalable.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME ${TINTORA_APP_ID}.svg)
+
+# Debian wants a copyright file and a compressed changelog in the package's documentation folder.
+configure_file(${pkg}/copyright ${gen}/copyright @ONLY)
+file(WRITE ${gen}/changelog
+  "tintora (${PROJECT_VERSION}) unstable; urgency=medium\n\n"
+  "  * Release ${TINTORA_RELEASE_VERSION}; see History.txt.\n\n"
+  " -- ${TINTORA_AUTHOR} <${TINTORA_SUPPORT_EMAIL}>  Sat, 17 Jan 2015 12:00:00 +0000\n")
+add_custom_command(OUTPUT ${gen}/changelog.gz
+  COMMAND gzip -9n -c ${gen}/changelog > ${gen}/changelog.gz
+  DEPENDS ${gen}/changelog VERBATIM)
+add_custom_target(tintora_changelog ALL DEPENDS ${gen}/changelog.gz)
+install(FILES ${gen}/copyright ${gen}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The Debian package.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tintora)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "${TINTORA_AUTHOR}")
+set(CPACK_PACKAGE_CONTACT "${TINTORA_AUTHOR} <${TINTORA_SUPPORT_EMAIL}>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small and fast colour picker for the desktop")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Tintora picks a colour from an HSV spectrum, from any pixel of any monitor through a\n frozen snapshot with a magnifier, or from the colour dialog, and shows it at once as RGB,\n HSV, HLS and CMYK values, an HTML code, a packed hex value and an R,G,B triple. Every\n change of colour can go to the clipboard in one of ten formats.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TINTORA_WEBSITE}")
+# The libraries come from dpkg-shlibdeps; Qt's platform plugins are loaded at run time, so no
+# library names them.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+include(CPack)

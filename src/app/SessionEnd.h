@@ -1,0 +1,11 @@
+// Ending the program from outside as a close request would: the desktop session ending (the
+// session manager's request to save data), SIGTERM and SIGHUP close the given window, which saves
+// the settings as its close always does.
+#pragma once
+
+class QWidget;
+
+// Installs the handlers for the rest of the run. Signals are turned into a close of Window on the
+// user-interface thread (through a pipe that the signal handler writes to); when Window no longer
+// exists, the event loop ends.
+void CloseOnSessionEnd(QWidget* Window);

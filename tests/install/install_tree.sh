@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# `cmake --install` into a staging folder puts exactly the expected files there, and the AppStream
+# tools accept the tree (metainfo, desktop entry and icons together).
+source "$(dirname "$0")/lib.sh"
+need appstreamcli
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+cmake --install "$TINTORA_BUILD" --prefix "$stage/usr" >/dev/null
+got=$(cd "$stage/usr" && find . -type f -printf '%P\n' | LC_ALL=C sort)
+diff <(expected_files) <(echo "$got") || fail "the installed files differ from the expected list (- expected, + installed)"
+[ -x "$stage/usr/bin/tintora" ] || fail "the program is not executable"
+cmp "$TINTORA_SOURCE/resources/History.txt" "$stage/usr/share/doc/tintora/History.txt" || fail "History.txt differs"
+appstreamcli validate-tree --no-net "$stage" || fail "appstreamcli validate-tree rejects the installed tree"
+echo PASS

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the install rules (cpack -G DEB), into $TINTORA_BUILD/package.
+source "$(dirname "$0")/lib.sh"
+need cpack dpkg-deb dpkg-shlibdeps
+rm -rf "$TINTORA_BUILD/package"
+cpack -G DEB --config "$TINTORA_BUILD/CPackConfig.cmake" -B "$TINTORA_BUILD/package"
+rm -rf "$TINTORA_BUILD/package/_CPack_Packages"
+deb=$(package_file)
+echo "built $deb"
