@@ -52,8 +52,12 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "${TINTORA_AUTHOR}")
 set(CPACK_PACKAGE_CONTACT "${TINTORA_AUTHOR} <${TINTORA_SUPPORT_EMAIL}>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small and fast colour picker for the desktop")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Tintora picks a colour from an HSV spectrum, from any pixel of any monitor through a\n frozen snapshot with a magnifier, or from the colour dialog, and shows it at once as RGB,\n HSV, HLS and CMYK values, an HTML code, a packed hex value and an R,G,B triple. Every\n change of colour can go to the clipboard in one of ten formats.")
+# CPack indents the lines after the first; each stays within 80 columns.
+set(CPACK_PACKAGE_DESCRIPTION "Tintora picks a colour from an HSV spectrum, from any pixel of any monitor\n\
+through a frozen snapshot with a magnifier, or from the colour dialog, and\n\
+shows it at once as RGB, HSV, HLS and CMYK values, an HTML code, a packed hex\n\
+value and an R,G,B triple. Every change of colour can go to the clipboard in\n\
+one of ten formats.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -10,8 +10,10 @@ contents=$(dpkg-deb --contents "$deb")
 echo "$contents"
 got=$(echo "$contents" | awk '$1 ~ /^-/ {print $NF}' | sed 's|^\./usr/||' | LC_ALL=C sort)
 diff <(expected_files) <(echo "$got") || fail "the package's files differ from the expected list (- expected, + packaged)"
-echo "$contents" | awk '{print $2}' | grep -vqx 'root/root' && fail "files not owned by root/root"
-echo "$contents" | awk '$NF == "./usr/bin/tintora" {print $1}' | grep -qx -- '-rwxr-xr-x' || fail "usr/bin/tintora is not 0755"
+owners=$(echo "$contents" | awk '{print $2}' | sort -u)
+[ "$owners" = root/root ] || fail "owners other than root/root: $owners"
+mode=$(echo "$contents" | awk '$NF == "./usr/bin/tintora" {print $1}')
+[ "$mode" = -rwxr-xr-x ] || fail "usr/bin/tintora has mode $mode"
 
 echo "--- control"
 dpkg-deb --field "$deb" | tee /dev/stderr >/dev/null
@@ -21,7 +23,8 @@ depends=$(dpkg-deb --field "$deb" Depends)
 for lib in libqt6widgets6 libqt6gui6 libqt6core6 libxcb1 libxcb-shm0 libc6 libstdc++6 qt6-qpa-plugins; do
   echo "$depends" | grep -q "\\b$lib\\b" || fail "Depends lacks $lib: $depends"
 done
-dpkg-deb --field "$deb" Description | grep -q 'colour picker' || fail "description"
+description=$(dpkg-deb --field "$deb" Description)
+[[ $description == *"colour picker"* ]] || fail "description: $description"
 
 echo "--- lintian"
 out=$(lintian --allow-root "$deb" 2>&1) || true
