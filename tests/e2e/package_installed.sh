@@ -17,7 +17,7 @@ trap on_exit EXIT
 debs=("$TINTORA_BUILD"/package/tintora_*.deb)
 [ -f "${debs[0]}" ] || e2e_fail "no package in $TINTORA_BUILD/package (the package_build test makes it)"
 
-e2e_start_xvfb 1024x768x24
+e2e_start_xvfb 1024x768x24 -noreset  # no server reset when the last client goes: starts follow kills
 chmod 755 "$E2E_TMP"
 root="$E2E_TMP/root"
 dpkg -x "${debs[0]}" "$root"

@@ -16,7 +16,7 @@ on_exit() {
 }
 trap on_exit EXIT
 
-e2e_start_xvfb 1024x768x24
+e2e_start_xvfb 1024x768x24 -noreset  # no server reset when the last client goes: starts follow kills
 chmod 755 "$E2E_TMP"
 dir=$(e2e_workdir)
 xdg="$E2E_TMP/xdg"
