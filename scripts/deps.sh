@@ -8,7 +8,7 @@ run_pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-q
           libgl-dev libxkbcommon-dev libxcb1-dev libxcb-shm0-dev libxcb-xtest0-dev
           fonts-liberation fonts-dejavu-core xdg-utils xvfb xauth xdotool x11-utils)
 test_pkgs=("${run_pkgs[@]}" libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-           xclip x11-xserver-utils python3)
+           xclip x11-xserver-utils python3 dbus-daemon at-spi2-core python3-pyatspi)
 
 case "${1:-test}" in
   run) wanted=("${run_pkgs[@]}") ;;
