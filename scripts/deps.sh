@@ -9,7 +9,8 @@ run_pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-q
           fonts-liberation fonts-dejavu-core xdg-utils xvfb xauth xdotool x11-utils)
 test_pkgs=("${run_pkgs[@]}" libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
            xclip x11-xserver-utils python3
-           desktop-file-utils appstream dpkg-dev lintian)
+           desktop-file-utils appstream dpkg-dev lintian
+           dbus-daemon at-spi2-core python3-pyatspi)
 
 case "${1:-test}" in
   run) wanted=("${run_pkgs[@]}") ;;

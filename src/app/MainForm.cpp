@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <exception>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -28,6 +30,7 @@
 #include "app/HelpMenu.h"
 #include "app/Settings.h"
 #include "app/SettingsForm.h"
+#include "color/ColorContrast.h"
 #include "spectrum/MySpectrum.h"
 #include "util/MyFunctions.h"
 
@@ -106,6 +109,38 @@ QStyle* EditStyle()
         style->setParent(qApp);
     }
     return style;
+}
+
+// A swatch as assistive technology sees it: a button named by the window (accessible name),
+// whose value is its colour and whose press action makes it the active swatch.
+class TSwatchAccessible : public QAccessibleWidget {
+public:
+    explicit TSwatchAccessible(TMainPanel* Panel) : QAccessibleWidget(Panel, QAccessible::Button) {}
+
+    TMainPanel* Panel() const { return static_cast<TMainPanel*>(widget()); }
+
+    QString text(QAccessible::Text T) const override
+    {
+        if (T == QAccessible::Value)
+            return Utf8(ColorToHTML(Panel()->Color(), true));
+        return QAccessibleWidget::text(T);
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& Action) override
+    {
+        if (Action == pressAction() && Panel()->OnMouseDown)
+            Panel()->OnMouseDown(Qt::LeftButton);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+};
+
+QAccessibleInterface* SwatchAccessibleFactory(const QString& ClassName, QObject* Object)
+{
+    if (ClassName == QLatin1String("TMainPanel"))
+        if (auto* panel = qobject_cast<TMainPanel*>(Object); panel && panel->OnMouseDown)
+            return new TSwatchAccessible(panel);
+    return nullptr;
 }
 
 } // namespace
@@ -229,6 +264,7 @@ TFormMain::TFormMain(QWidget* Parent)
 
     CreateControls();
     SetTabOrder();
+    SetAccessibleNames();
 
     HelpMenu = new THelpMenu(this, BB_About);
     connect(BB_About, &QPushButton::clicked, HelpMenu, [this] { HelpMenu->BB_AboutClick(); });
@@ -529,6 +565,7 @@ void TFormMain::SelectColor(const TColorRGB& RGB, bool UpdateSpectrum)
     // 4. Store it, 5. paint the active swatch.
     SelectedColor = color;
     (UsingColorA ? Panel_ColorA : Panel_ColorB)->SetColor(color);
+    UpdateSwatchContrast();
 
     // 6. Every notation field.
     Edit_RGB_R->setText(Utf8(IntToStr(rgbInt.R)));
@@ -759,4 +796,65 @@ void TFormMain::Panel_ColorBMouseDown()
 {
     UsingColorA = false;
     SelectColor(Panel_ColorB->Color());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Assistive technology
+
+void TFormMain::SetAccessibleNames()
+{
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(SwatchAccessibleFactory);
+        return true;
+    }();
+    (void)factoryInstalled;
+
+    // Each field is named by its group and component, as the labels beside it say.
+    const QString bytes = QStringLiteral("0 to 255");
+    const QString degrees = QStringLiteral("0 to 360 degrees");
+    const QString percent = QStringLiteral("0 to 100 percent");
+    const struct {
+        QWidget* Control;
+        const char* Name;
+        QString Description;
+    } names[] = {
+        {Edit_RGB_R, "RGB red", bytes},
+        {Edit_RGB_G, "RGB green", bytes},
+        {Edit_RGB_B, "RGB blue", bytes},
+        {Edit_HLS_H, "HLS hue", degrees},
+        {Edit_HLS_L, "HLS lightness", percent},
+        {Edit_HLS_S, "HLS saturation", percent},
+        {Edit_HSV_H, "HSV hue", degrees},
+        {Edit_HSV_S, "HSV saturation", percent},
+        {Edit_HSV_V, "HSV value", percent},
+        {Edit_CMYK_C, "CMYK cyan", percent},
+        {Edit_CMYK_M, "CMYK magenta", percent},
+        {Edit_CMYK_Y, "CMYK yellow", percent},
+        {Edit_CMYK_K, "CMYK black", percent},
+        {Edit_WebHex, "HTML", QStringLiteral("Six hex digits, red first")},
+        {Edit_Hex, "Hex", QStringLiteral("Six hex digits, blue first")},
+        {Edit_CSS, "R,G,B", QStringLiteral("Red, green and blue, 0 to 255 each, separated by commas")},
+        {RB_Base_H, "Base hue", QStringLiteral("The base bar shows hue")},
+        {RB_Base_S, "Base saturation", QStringLiteral("The base bar shows saturation")},
+        {RB_Base_V, "Base value", QStringLiteral("The base bar shows value")},
+        {Panel_ColorA, "Color A", QString()},
+        {Panel_ColorB, "Color B", QString()},
+    };
+    for (const auto& n : names) {
+        n.Control->setAccessibleName(QLatin1String(n.Name));
+        if (!n.Description.isEmpty())
+            n.Control->setAccessibleDescription(n.Description);
+    }
+    // The buttons and check boxes are named by their captions.
+}
+
+void TFormMain::UpdateSwatchContrast()
+{
+    const QString text = Utf8(ContrastText(Panel_ColorA->Color(), Panel_ColorB->Color()));
+    if (text == Panel_ColorA->toolTip())
+        return;
+    for (TMainPanel* swatch : {Panel_ColorA, Panel_ColorB}) {
+        swatch->setToolTip(text);
+        swatch->setAccessibleDescription(text);
+    }
 }

@@ -54,7 +54,9 @@ private:
 };
 
 // A panel of the main window: a plain area in one colour, optionally framed, that reports
-// mouse presses. Used for the two swatches, their container and the spectrum hosts.
+// mouse presses. Used for the two swatches, their container and the spectrum hosts. A panel
+// that reports presses (a swatch) is a button to assistive technology, whose press action is a
+// left-button press, and its accessible value is its colour ("#RRGGBB").
 class TMainPanel : public QFrame {
     Q_OBJECT
 public:
@@ -168,6 +170,9 @@ protected:
 private:
     void CreateControls();
     void SetTabOrder();
+    void SetAccessibleNames();
+    // The contrast of the two swatches in their tool tips and accessible descriptions.
+    void UpdateSwatchContrast();
     void CreateSpectrumControls();
     void LoadSettings();
     void SaveSettings();

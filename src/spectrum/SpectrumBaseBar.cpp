@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "spectrum/SpectrumAccessible.h"
 #include "spectrum/SpectrumRender.h"
 
 namespace {
@@ -20,7 +21,7 @@ QPoint PointerPixel(const QMouseEvent* Event)
 
 } // namespace
 
-TSpectrumBase::TSpectrumBase(QWidget* AOwner) : TCachedPaintControl(AOwner) {}
+TSpectrumBase::TSpectrumBase(QWidget* AOwner) : TCachedPaintControl(AOwner) { InstallSpectrumAccessibility(); }
 
 void TSpectrumBase::SetPivot(TSpectrumPivot* Value)
 {
@@ -40,6 +41,7 @@ void TSpectrumBase::SetPosition(double Value)
     const TColorHSV Copy = BarPositionToHSV(Base, Current, Value);
     // Only the marker moves: the bar's gradient never depends on its own component.
     repaint();
+    SpectrumAccessibleValueChanged(this);
     if (FPivot)
         FPivot->UpdateColor(Copy, this);
 }
@@ -48,6 +50,7 @@ void TSpectrumBase::BaseChanged()
 {
     UpdatePosition();
     InvalidateCache();
+    SpectrumAccessibleBaseChanged(this);
 }
 
 void TSpectrumBase::ColorChanged(const TColorHSV& OldColor, const TColorHSV& NewColor)
@@ -63,6 +66,7 @@ void TSpectrumBase::UpdatePosition()
 {
     if (FPivot)
         FPosition = BarColorToPosition(FPivot->Base(), FPivot->Color());
+    SpectrumAccessibleValueChanged(this);
 }
 
 bool TSpectrumBase::NeedsCacheRebuild(const TColorHSV& OldColor, const TColorHSV& NewColor) const

@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include "screen/MyCursors.h"
+#include "spectrum/SpectrumAccessible.h"
 #include "spectrum/SpectrumRender.h"
 
 namespace {
@@ -21,7 +22,11 @@ QPoint PointerPixel(const QMouseEvent* Event)
 
 } // namespace
 
-TSpectrum::TSpectrum(QWidget* AOwner) : TCachedPaintControl(AOwner) { setCursor(ScreenCursor(crRoundSelector)); }
+TSpectrum::TSpectrum(QWidget* AOwner) : TCachedPaintControl(AOwner)
+{
+    setCursor(ScreenCursor(crRoundSelector));
+    InstallSpectrumAccessibility();
+}
 
 void TSpectrum::SetPivot(TSpectrumPivot* Value)
 {
@@ -41,6 +46,7 @@ void TSpectrum::SetPosition(double px, double py)
     const TColorHSV Copy = FieldPositionToHSV(Base, Current, px, py);
     // Only the marker moves: the base component, and so the picture, is unchanged.
     repaint();
+    SpectrumAccessibleValueChanged(this);
     if (FPivot)
         FPivot->UpdateColor(Copy, this);
 }
@@ -49,6 +55,7 @@ void TSpectrum::BaseChanged()
 {
     UpdatePosition();
     InvalidateCache();
+    SpectrumAccessibleBaseChanged(this);
 }
 
 void TSpectrum::ColorChanged(const TColorHSV& OldColor, const TColorHSV& NewColor)
@@ -64,6 +71,7 @@ void TSpectrum::UpdatePosition()
 {
     if (FPivot)
         FieldColorToPosition(FPivot->Base(), FPivot->Color(), FPositionX, FPositionY);
+    SpectrumAccessibleValueChanged(this);
 }
 
 bool TSpectrum::NeedsCacheRebuild(const TColorHSV& OldColor, const TColorHSV& NewColor) const
