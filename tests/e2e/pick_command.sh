@@ -28,7 +28,7 @@ trap cleanup EXIT
 # byte, lowest bit leftmost; set bits FG, clear bits BG).
 root_pattern() {
   local xbm="$E2E_TMP/pattern.xbm"
-  printf '#define p_width 8\n#define p_height 2\nstatic unsigned char p_bits[] = { %s };\n' "$1" >"$xbm"
+  printf '#define p_width 8\n#define p_height 2\nstatic unsigned char p_bits[] = {\n  %s };\n' "$1" >"$xbm"
   xsetroot -bitmap "$xbm" -fg "$2" -bg "$3"
 }
 
@@ -39,6 +39,29 @@ picker_shown() {  # true while a window of this program covers the whole screen
   done
   return 1
 }
+# True while another client holds the keyboard grab: the picker takes it once it is on the screen,
+# and keys sent before that would go elsewhere.
+keyboard_grabbed() {
+  python3 - <<'PY'
+import ctypes, sys
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XDefaultRootWindow.restype = ctypes.c_ulong
+x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x.XGrabKeyboard.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
+x.XUngrabKeyboard.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+d = x.XOpenDisplay(None)
+if not d:
+    sys.exit(2)
+result = x.XGrabKeyboard(d, x.XDefaultRootWindow(d), 0, 1, 1, 0)
+if result == 0:  # GrabSuccess: nobody held it
+    x.XUngrabKeyboard(d, 0)
+x.XCloseDisplay(d)
+sys.exit(0 if result == 1 else 1)  # AlreadyGrabbed
+PY
+}
 wait_for() {  # wait_for DESCRIPTION COMMAND...: polls for up to 10 s
   local what=$1; shift
   for _ in $(seq 200); do "$@" && return 0; sleep 0.05; done
@@ -48,10 +71,15 @@ wait_for() {  # wait_for DESCRIPTION COMMAND...: polls for up to 10 s
 # start_pick ARGS...: starts "tintora ARGS" in the background and waits for the picker.
 start_pick() {
   rm -f "$E2E_TMP/out" "$E2E_TMP/err" "$E2E_TMP/rc"
-  (cd "$APP_DIR" && QT_SCALE_FACTOR=$SCALE ./tintora "$@" >"$E2E_TMP/out" 2>"$E2E_TMP/err"; echo $? >"$E2E_TMP/rc") &
+  (
+    set +e
+    cd "$APP_DIR" && QT_SCALE_FACTOR=$SCALE ./tintora "$@" >"$E2E_TMP/out" 2>"$E2E_TMP/err"
+    echo $? >"$E2E_TMP/rc"
+  ) &
   PICK_PID=$!
   wait_for "the picker did not appear for $*" picker_shown
-  sleep 0.2
+  wait_for "the picker did not take the keyboard for $*" keyboard_grabbed
+  sleep 0.1
 }
 
 # finish_pick WHAT: waits for the command to return; sets RC and OUT.
