@@ -39,10 +39,10 @@ struct TFormatName {
     const char* Name;
     TColorFormat Format;
 };
-constexpr TFormatName FormatNames[] = {
-    {"html", cfHTML},          {"html-hash", cfHTMLHash}, {"hex-dollar", cfHexDollar}, {"hex-0x", cfHexZeroX},
-    {"css-rgb", cfRGBBracket}, {"css-rgba", cfRGBABracket}, {"rgb", cfRGBComma},       {"hsv", cfHSVComma},
-    {"hls", cfHLSComma},       {"cmyk", cfCMYKComma}};
+constexpr TFormatName FormatNames[] = {{"html", cfHTML},       {"html-hash", cfHTMLHash}, {"hex-dollar", cfHexDollar},
+                                       {"hex-0x", cfHexZeroX}, {"css-rgb", cfRGBBracket}, {"css-rgba", cfRGBABracket},
+                                       {"rgb", cfRGBComma},    {"hsv", cfHSVComma},       {"hls", cfHLSComma},
+                                       {"cmyk", cfCMYKComma}};
 
 TCommandLine Failure(const QString& Error)
 {
@@ -364,22 +364,21 @@ QString PickedColorText(TColor Color, TColorFormat Format)
 
 QString CommandLineUsage()
 {
-    return QStringLiteral(
-        "Usage: tintora                      open the main window\n"
-        "       tintora --pick [--format NAME] [--clipboard]\n"
-        "       tintora --help | --version\n"
-        "\n"
-        "  --pick           pick one colour from the screen and print it. Exit status 0 after a\n"
-        "                   pick, 1 when cancelled (Escape or a right click), 2 on a failure.\n"
-        "  --format NAME    the printed format: html, html-hash, hex-dollar, hex-0x, css-rgb,\n"
-        "                   css-rgba, rgb, hsv, hls or cmyk (default: the clipboard format\n"
-        "                   chosen under Settings)\n"
-        "  --clipboard      also put the colour on the clipboard\n"
-        "  --help, -h       show this text\n"
-        "  --version        show the version\n"
-        "\n"
-        "In the picker: click or Enter picks, the arrow keys move by one pixel (ten with Ctrl),\n"
-        "the mouse wheel or the keys 1, 3, 5 and 9 average 1x1, 3x3, 5x5 or 9x9 pixels.\n");
+    return QStringLiteral("Usage: tintora                      open the main window\n"
+                          "       tintora --pick [--format NAME] [--clipboard]\n"
+                          "       tintora --help | --version\n"
+                          "\n"
+                          "  --pick           pick one colour from the screen and print it. Exit status 0 after a\n"
+                          "                   pick, 1 when cancelled (Escape or a right click), 2 on a failure.\n"
+                          "  --format NAME    the printed format: html, html-hash, hex-dollar, hex-0x, css-rgb,\n"
+                          "                   css-rgba, rgb, hsv, hls or cmyk (default: the clipboard format\n"
+                          "                   chosen under Settings)\n"
+                          "  --clipboard      also put the colour on the clipboard\n"
+                          "  --help, -h       show this text\n"
+                          "  --version        show the version\n"
+                          "\n"
+                          "In the picker: click or Enter picks, the arrow keys move by one pixel (ten with Ctrl),\n"
+                          "the mouse wheel or the keys 1, 3, 5 and 9 average 1x1, 3x3, 5x5 or 9x9 pixels.\n");
 }
 
 int RunCommand(const TCommandLine& Command, int& Argc, char** Argv, bool AppExists)

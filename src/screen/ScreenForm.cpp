@@ -444,8 +444,7 @@ void TFormScreen::wheelEvent(QWheelEvent* Event)
 
 void TFormScreen::SetSampleSize(int Size)
 {
-    if (std::find(std::begin(SampleSizes), std::end(SampleSizes), Size) == std::end(SampleSizes) ||
-        Size == FSampleSize)
+    if (std::find(std::begin(SampleSizes), std::end(SampleSizes), Size) == std::end(SampleSizes) || Size == FSampleSize)
         return;
     FSampleSize = Size;
     // The pointer has not moved: the panel shows the same place, sampled anew. Moves still

@@ -190,8 +190,8 @@ private:
     bool FInModal = false; // from the start of ShowModal until it hides the window
     bool FCursorSet = false;
     int FSampleSize = 1;
-    int FWheelRest = 0;     // wheel turn not yet worth a whole step (eighths of a degree)
-    QPoint FLastPoint;      // the last position UpdatePickAt processed
+    int FWheelRest = 0; // wheel turn not yet worth a whole step (eighths of a degree)
+    QPoint FLastPoint;  // the last position UpdatePickAt processed
     bool FHasLastPoint = false;
 };
 

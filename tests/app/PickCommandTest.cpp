@@ -61,9 +61,9 @@ TEST(CommandLine, ReadsTheOptionsAndRefusesEverythingElse)
 TEST(CommandLine, EveryFormatHasItsName)
 {
     const std::pair<const char*, TColorFormat> names[] = {
-        {"html", cfHTML},           {"html-hash", cfHTMLHash},     {"hex-dollar", cfHexDollar}, {"hex-0x", cfHexZeroX},
-        {"css-rgb", cfRGBBracket},  {"css-rgba", cfRGBABracket},  {"rgb", cfRGBComma},         {"hsv", cfHSVComma},
-        {"hls", cfHLSComma},        {"cmyk", cfCMYKComma}};
+        {"html", cfHTML},          {"html-hash", cfHTMLHash},   {"hex-dollar", cfHexDollar}, {"hex-0x", cfHexZeroX},
+        {"css-rgb", cfRGBBracket}, {"css-rgba", cfRGBABracket}, {"rgb", cfRGBComma},         {"hsv", cfHSVComma},
+        {"hls", cfHLSComma},       {"cmyk", cfCMYKComma}};
     for (const auto& [name, format] : names) {
         TColorFormat f = TColorFormat(0);
         EXPECT_TRUE(ColorFormatFromName(QLatin1String(name), f)) << name;
@@ -87,9 +87,9 @@ TEST_F(PickedTextTest, IsWhatTheMainWindowCopiesAfterAScreenPick)
         seed = seed * 1103515245u + 12345u;
         colors.push_back(TColor((seed >> 4) & 0xFFFFFF));
     }
-    const TColorFormat formats[] = {cfHTML,       cfHTMLHash,    cfHexDollar, cfHexZeroX, cfRGBBracket,
-                                    cfRGBABracket, cfRGBComma,   cfHSVComma,  cfHLSComma, cfCMYKComma,
-                                    TColorFormat(0), TColorFormat(10)};
+    const TColorFormat formats[] = {cfHTML,       cfHTMLHash,    cfHexDollar,     cfHexZeroX,
+                                    cfRGBBracket, cfRGBABracket, cfRGBComma,      cfHSVComma,
+                                    cfHLSComma,   cfCMYKComma,   TColorFormat(0), TColorFormat(10)};
     ColorToClipboard = true;
     WebColorWithHash = false;
     Create();

@@ -75,11 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
         AverageCase{"edge of the snapshot", Ramp(10, 5), {9, 4}, 5, Rgb(8, 3, 7 * 8 + 3 * 3)},
         AverageCase{"middle of a ramp", Ramp(30, 30), {15, 12}, 9, Rgb(15, 12, 7 * 15 + 3 * 12)},
         // Two pixels counted: 126.5 -> 126, 127.5 -> 128, 0.5 -> 0.
-        AverageCase{"halves round to even",
-                    TwoPixels(qRgb(126, 127, 0), qRgb(127, 128, 1)),
-                    {0, 0},
-                    3,
-                    Rgb(126, 128, 0)},
+        AverageCase{
+            "halves round to even", TwoPixels(qRgb(126, 127, 0), qRgb(127, 128, 1)), {0, 0}, 3, Rgb(126, 128, 0)},
         AverageCase{"a single-pixel snapshot", TwoPixels(qRgb(9, 8, 7), 0).copy(0, 0, 1, 1), {0, 0}, 9, Rgb(9, 8, 7)},
         AverageCase{"square wholly outside: black", Checkerboard(8, 8), {20, -20}, 9, Rgb(0, 0, 0)},
         AverageCase{"square reaching in from outside", Checkerboard(8, 8), {-1, -1}, 3, Rgb(255, 255, 255)}),
@@ -122,8 +119,8 @@ TEST(SampleSize, WheelStepsStayInTheListAndKeysChooseDirectly)
 {
     struct {
         int From, Steps, To;
-    } steps[] = {{1, 1, 3}, {3, 1, 5}, {5, 1, 9}, {9, 1, 9}, {9, -1, 5}, {1, -1, 1}, {1, 2, 5}, {3, -5, 1},
-                 {1, 100, 9}, {7, 1, 3}, {0, 0, 1}};
+    } steps[] = {{1, 1, 3}, {3, 1, 5},  {5, 1, 9},   {9, 1, 9}, {9, -1, 5}, {1, -1, 1},
+                 {1, 2, 5}, {3, -5, 1}, {1, 100, 9}, {7, 1, 3}, {0, 0, 1}};
     for (const auto& s : steps)
         EXPECT_EQ(StepSampleSize(s.From, s.Steps), s.To) << s.From << " + " << s.Steps;
 

@@ -95,7 +95,8 @@ TEST_F(SampleSizeFormTest, FollowsThePointerAndEveryPickStartsAtOnePixel)
         QTest::keyClick(Form.get(), Qt::Key_5);
         // A move keeps the size and samples around the new place.
         QTest::mouseMove(Window(), Local(Seam + QPoint(1, 1)));
-        EXPECT_TRUE(WaitFor([&] { return Form->ShapeColor->Color() == PatternAverage(Seam.x() + 1, Seam.y() + 1, 5); }));
+        EXPECT_TRUE(
+            WaitFor([&] { return Form->ShapeColor->Color() == PatternAverage(Seam.x() + 1, Seam.y() + 1, 5); }));
         QTest::keyClick(Form.get(), Qt::Key_Escape);
     });
     EXPECT_EQ(Form->SampleSize(), 5);
