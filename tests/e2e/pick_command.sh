@@ -193,10 +193,13 @@ for args in "--bogus" "--pick --format nope" "--format html" "--pick extra"; do
   [ ! -s "$E2E_TMP/out" ] || e2e_fail "'$args' printed on standard output"
   grep -q '^Usage: tintora' "$E2E_TMP/err" || e2e_fail "'$args': no usage on standard error"
 done
-# No window system: one line, exit 2.
-(cd "$APP_DIR" && DISPLAY=:9999 ./tintora --pick >"$E2E_TMP/out" 2>"$E2E_TMP/err") && RC=0 || RC=$?
-[ "$RC" = 2 ] && [ "$(wc -l <"$E2E_TMP/err")" = 1 ] && [ ! -s "$E2E_TMP/out" ] ||
-  e2e_fail "no display: exit status $RC, stderr '$(cat "$E2E_TMP/err")'"
+# No window system: one line, exit 2, also from the process that waits for the clipboard child.
+for args in "--pick" "--pick --clipboard"; do
+  # shellcheck disable=SC2086
+  (cd "$APP_DIR" && DISPLAY=:9999 ./tintora $args >"$E2E_TMP/out" 2>"$E2E_TMP/err") && RC=0 || RC=$?
+  [ "$RC" = 2 ] && [ "$(wc -l <"$E2E_TMP/err")" = 1 ] && [ ! -s "$E2E_TMP/out" ] ||
+    e2e_fail "no display, '$args': exit status $RC, stderr '$(cat "$E2E_TMP/err")'"
+done
 (cd "$APP_DIR" && ./tintora --help >"$E2E_TMP/out") || e2e_fail "--help failed"
 grep -q -- '--pick' "$E2E_TMP/out" || e2e_fail "--help does not mention --pick"
 [ "$(cd "$APP_DIR" && ./tintora --version)" = "Tintora 1.2 (2015-01-17)" ] || e2e_fail "--version"
