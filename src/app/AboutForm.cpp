@@ -263,6 +263,11 @@ void TFormAbout::Panel_HeaderMouseUp(Qt::MouseButton Button)
 {
     if (Button != Qt::RightButton)
         return;
-    QGuiApplication::clipboard()->setText(ProductName + QLatin1Char(' ') + GetAppVersionString() +
-                                          QStringLiteral(" (") + FormatBuildDate(GetAppBuildDate()) + QLatin1Char(')'));
+    QGuiApplication::clipboard()->setText(AboutVersionLine());
+}
+
+QString AboutVersionLine()
+{
+    return ProductName + QLatin1Char(' ') + GetAppVersionString() + QStringLiteral(" (") +
+           FormatBuildDate(GetAppBuildDate()) + QLatin1Char(')');
 }

@@ -3,9 +3,13 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 
 class QLabel;
 class QWidget;
+
+// The version line that a right click on the header copies: "Tintora 1.2 (2015-01-17)".
+QString AboutVersionLine();
 
 class TFormAbout : public QDialog {
     Q_OBJECT

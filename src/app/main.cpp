@@ -1,18 +1,43 @@
 // The program's entry: the application object, the four windows in their fixed order, the
-// message loop.
+// message loop. Command-line options (--pick, --help, --version) run instead of the windows.
 #include <QApplication>
+#include <QStringList>
+
+#include <algorithm>
 
 #include "BuildConfig.h"
 #include "app/AboutForm.h"
 #include "app/MainForm.h"
 #include "app/SessionEnd.h"
+#include "app/PickCommand.h"
 #include "app/SettingsForm.h"
 #include "screen/MyCursors.h"
 #include "screen/ScreenForm.h"
 
 int main(int argc, char** argv)
 {
+    // Options of the program's own come first, so that --help, --version and a --pick that cannot
+    // reach the window system need no display.
+    if (argc > 1) {
+        QStringList arguments;
+        for (int i = 1; i < argc; ++i)
+            arguments << QString::fromLocal8Bit(argv[i]);
+        // The toolkit's options are written with one dash (-platform, -display, ...): when the
+        // arguments hold one, the toolkit takes its own first and the rest is read after that.
+        const bool toolkitOptions = std::any_of(arguments.cbegin(), arguments.cend(), [](const QString& a) {
+            return a.size() > 1 && a[0] == u'-' && a[1] != u'-' && a != QLatin1String("-h");
+        });
+        const TCommandLine command = ParseCommandLine(arguments);
+        if (command.Mode != TCommandLine::cmError || !toolkitOptions)
+            return RunCommand(command, argc, argv, false);
+    }
     QApplication app(argc, argv);
+    // The toolkit has taken its own options (-platform, -display, ...); the rest must be ours.
+    if (argc > 1) {
+        const TCommandLine command = ParseCommandLine(QCoreApplication::arguments().mid(1));
+        if (command.Mode != TCommandLine::cmWindow)
+            return RunCommand(command, argc, argv, true);
+    }
     QApplication::setApplicationName(QStringLiteral("Tintora"));
     // The desktop entry's name: launchers and Wayland compositors match windows to it.
     QGuiApplication::setDesktopFileName(QStringLiteral(TINTORA_APP_ID));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 TMonitorRect ToMonitorRect(const QRect& R)
 {
@@ -41,6 +42,73 @@ TColor SnapshotColorAt(const QImage& Snapshot, int PX, int PY)
     return TColor(qRed(p) | (qGreen(p) << 8) | (qBlue(p) << 16));
 }
 
+int SampleSizeForKey(int Key)
+{
+    switch (Key) {
+    case Qt::Key_1:
+        return 1;
+    case Qt::Key_3:
+        return 3;
+    case Qt::Key_5:
+        return 5;
+    case Qt::Key_9:
+        return 9;
+    default:
+        return 0;
+    }
+}
+
+int StepSampleSize(int Size, int Steps)
+{
+    constexpr int count = int(std::size(SampleSizes));
+    const auto* found = std::find(std::begin(SampleSizes), std::end(SampleSizes), Size);
+    const int index = found == std::end(SampleSizes) ? 0 : int(found - std::begin(SampleSizes));
+    const std::int64_t next = std::clamp<std::int64_t>(std::int64_t(index) + Steps, 0, count - 1);
+    return SampleSizes[next];
+}
+
+namespace {
+// Sum / Count rounded to the nearest whole number, an exact half to the even one.
+int RoundedQuotient(std::uint32_t Sum, std::uint32_t Count)
+{
+    const std::uint32_t q = Sum / Count, r = Sum % Count;
+    return int(2 * r > Count || (2 * r == Count && (q & 1)) ? q + 1 : q);
+}
+} // namespace
+
+TColor SnapshotAverageAt(const QImage& Snapshot, int PX, int PY, int Size)
+{
+    if (Size <= 1)
+        return SnapshotColorAt(Snapshot, PX, PY);
+    const std::int64_t half = Size / 2;
+    const std::int64_t x0 = std::max<std::int64_t>(std::int64_t(PX) - half, 0);
+    const std::int64_t y0 = std::max<std::int64_t>(std::int64_t(PY) - half, 0);
+    const std::int64_t x1 = std::min<std::int64_t>(std::int64_t(PX) + half + 1, Snapshot.width());
+    const std::int64_t y1 = std::min<std::int64_t>(std::int64_t(PY) + half + 1, Snapshot.height());
+    if (x0 >= x1 || y0 >= y1)
+        return 0;
+    const bool direct = Snapshot.format() == QImage::Format_RGB32 || Snapshot.format() == QImage::Format_ARGB32;
+    std::uint32_t r = 0, g = 0, b = 0;
+    for (std::int64_t y = y0; y < y1; ++y) {
+        const auto* line = direct ? reinterpret_cast<const QRgb*>(Snapshot.constScanLine(int(y))) : nullptr;
+        for (std::int64_t x = x0; x < x1; ++x) {
+            const QRgb p = direct ? line[x] : Snapshot.pixel(int(x), int(y));
+            r += qRed(p);
+            g += qGreen(p);
+            b += qBlue(p);
+        }
+    }
+    const auto count = std::uint32_t((x1 - x0) * (y1 - y0));
+    return TColor(RoundedQuotient(r, count) | (RoundedQuotient(g, count) << 8) | (RoundedQuotient(b, count) << 16));
+}
+
+QString SampleSizeText(int Size)
+{
+    if (Size <= 1)
+        return QString();
+    return QString::number(Size) + u'x' + QString::number(Size) + QStringLiteral(" avg");
+}
+
 namespace {
 // A one-pixel square outline from (L, T) to (R, B), right and bottom exclusive.
 void Outline(uchar* Bits, qsizetype BytesPerLine, int L, int T, int R, int B, QRgb Color)
@@ -57,7 +125,7 @@ void Outline(uchar* Bits, qsizetype BytesPerLine, int L, int T, int R, int B, QR
 }
 } // namespace
 
-void DrawMagnifier(const QImage& Snapshot, int PX, int PY, QImage& Bitmap)
+void DrawMagnifier(const QImage& Snapshot, int PX, int PY, QImage& Bitmap, int SampleSize)
 {
     if (Bitmap.size() != QSize(MagnifierWidth, MagnifierWidth) || Bitmap.format() != QImage::Format_RGB32)
         Bitmap = QImage(MagnifierWidth, MagnifierWidth, QImage::Format_RGB32);
@@ -94,9 +162,12 @@ void DrawMagnifier(const QImage& Snapshot, int PX, int PY, QImage& Bitmap)
             std::memcpy(bits + (MagnifierZoom * j + dy) * bpl, row, sizeof row);
     }
 
+    // The rings frame the blocks of the sampled pixels: the centre block 40..43, widened by one
+    // block on every side for each pixel of the sample's half-size.
     const int c = MagnifierCentre;
-    Outline(bits, bpl, c - 3, c - 3, c + 3, c + 3, MarkerInner);
-    Outline(bits, bpl, c - 4, c - 4, c + 4, c + 4, MarkerOuter);
+    const int reach = MagnifierZoom * std::clamp(SampleSize / 2, 0, MagnifierRadius - 1);
+    Outline(bits, bpl, c - 3 - reach, c - 3 - reach, c + 3 + reach, c + 3 + reach, MarkerInner);
+    Outline(bits, bpl, c - 4 - reach, c - 4 - reach, c + 4 + reach, c + 4 + reach, MarkerOuter);
 }
 
 TColorReadout ColorReadout(TColor Color)

@@ -55,11 +55,30 @@ QPoint PlacePanel(int X, int Y, const TMonitorRect& M, const QPoint& WindowOrigi
 // The colour of the snapshot pixel (PX, PY); black outside the snapshot.
 TColor SnapshotColorAt(const QImage& Snapshot, int PX, int PY);
 
+// The sample sizes of the picker, in device pixels on each side, smallest first. A pick starts
+// with the first; the wheel steps through them, and the keys 1, 3, 5 and 9 choose one directly.
+inline constexpr int SampleSizes[] = {1, 3, 5, 9};
+// The sample size that Key (a digit key) chooses, or 0 when it chooses none.
+int SampleSizeForKey(int Key);
+// The sample size Steps places further along SampleSizes from Size (negative: smaller), kept
+// within the list. A size that is not in the list counts as the smallest.
+int StepSampleSize(int Size, int Steps);
+
+// The average colour of the Size x Size square of snapshot pixels centred on (PX, PY) (Size
+// odd): each channel's sum over the pixels that lie inside the snapshot, divided by their
+// number and rounded to the nearest whole number, halves to the even one. Pixels outside the
+// snapshot are not counted; black when none is inside. Size 1 is SnapshotColorAt.
+TColor SnapshotAverageAt(const QImage& Snapshot, int PX, int PY, int Size);
+
+// The readout's note of the sample size: empty for a single pixel, "3x3 avg" and so on.
+QString SampleSizeText(int Size);
+
 // Redraws the 84 x 84 magnifier picture Bitmap (made RGB32 of that size if it is not) for the
 // snapshot point (PX, PY): white, then the 21 x 21 square around the point, each pixel a 4 x 4
 // block (pixels outside the snapshot stay white), then a black and a white ring around the
-// centre block.
-void DrawMagnifier(const QImage& Snapshot, int PX, int PY, QImage& Bitmap);
+// sampled square: for SampleSize 1 the centre block alone, for 3, 5 or 9 the blocks of the
+// SampleSize x SampleSize pixels around it.
+void DrawMagnifier(const QImage& Snapshot, int PX, int PY, QImage& Bitmap, int SampleSize = 1);
 
 // The four readout lines for a colour.
 struct TColorReadout {

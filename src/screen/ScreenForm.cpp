@@ -8,8 +8,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QThread>
+#include <QWheelEvent>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -196,6 +198,8 @@ void TFormScreen::FormCreate()
     LabelHLS = label("LabelHLS", 8, 112);
     LabelHSV = label("LabelHSV", 8, 128);
     LabelCMYK = label("LabelCMYK", 8, 144);
+    LabelSample = label("LabelSample", 180, 112); // right-aligned like the position
+    LabelSample->hide();
 }
 
 void TFormScreen::SetSnapshotProvider(std::function<void(QImage&)> Provider)
@@ -339,6 +343,9 @@ void TFormScreen::FormShow()
         FDesktop = DesktopDeviceRect(FScales);
     }
     PanelPickColor->hide();
+    FSampleSize = 1;
+    FWheelRest = 0;
+    FHasLastPoint = false;
     if (!FCursorSet) {
         QApplication::setOverrideCursor(ScreenCursor(crBlendedCrosshair));
         FCursorSet = true;
@@ -417,8 +424,34 @@ void TFormScreen::FormKeyDown(int Key, Qt::KeyboardModifiers Shift)
         MoveCursorBy(0, step);
         break;
     default:
+        if (const int size = SampleSizeForKey(Key))
+            SetSampleSize(size);
         break;
     }
+}
+
+void TFormScreen::wheelEvent(QWheelEvent* Event)
+{
+    // One notch (120 eighths of a degree) away from the user widens the sample by one size,
+    // towards the user narrows it; finer wheels and touchpads add up to whole notches.
+    FWheelRest += Event->angleDelta().y();
+    const int steps = FWheelRest / 120;
+    FWheelRest -= steps * 120;
+    if (steps != 0)
+        SetSampleSize(StepSampleSize(FSampleSize, steps));
+    Event->accept();
+}
+
+void TFormScreen::SetSampleSize(int Size)
+{
+    if (std::find(std::begin(SampleSizes), std::end(SampleSizes), Size) == std::end(SampleSizes) || Size == FSampleSize)
+        return;
+    FSampleSize = Size;
+    // The pointer has not moved: the panel shows the same place, sampled anew. Moves still
+    // queued come first, so the new size applies to where the pointer is now.
+    QCoreApplication::sendPostedEvents(this);
+    if (FHasLastPoint && isVisible() && FModalResult == 0)
+        UpdatePickAt(FLastPoint.x(), FLastPoint.y());
 }
 
 void TFormScreen::FinishPick(bool Accept)
@@ -458,10 +491,12 @@ void TFormScreen::UpdatePickAt(int X, int Y)
     // 2. The point in window and snapshot coordinates.
     const int px = int(std::int64_t(X) - FDesktop.left());
     const int py = int(std::int64_t(Y) - FDesktop.top());
-    // 3. Its colour.
-    const TColor color = SnapshotColorAt(Image->Picture, px, py);
-    // 4. The magnifier.
-    DrawMagnifier(Image->Picture, px, py, ImagePart->Picture);
+    // 3. Its colour: the pixel, or the average of the sampled square around it.
+    const TColor color = SnapshotAverageAt(Image->Picture, px, py, FSampleSize);
+    FLastPoint = QPoint(X, Y);
+    FHasLastPoint = true;
+    // 4. The magnifier, with the sampled square outlined.
+    DrawMagnifier(Image->Picture, px, py, ImagePart->Picture, FSampleSize);
     ImagePart->update();
     // 5. The swatch, and with it SelectedColor.
     ShapeColor->SetColor(color);
@@ -479,6 +514,11 @@ void TFormScreen::UpdatePickAt(int X, int Y)
     const QPoint labelAt(ImagePart->geometry().right() + 1 - LabelPos->width(), 96);
     if (LabelPos->pos() != labelAt)
         LabelPos->move(labelAt);
+    // The sample size, right-aligned below the position, only when it is not a single pixel.
+    LabelSample->setText(SampleSizeText(FSampleSize));
+    LabelSample->setVisible(FSampleSize != 1);
+    if (FSampleSize != 1)
+        LabelSample->move(ImagePart->geometry().right() + 1 - LabelSample->width(), 112);
     // 9. The panel stays shown from the first update on.
     PanelPickColor->show();
 }

@@ -144,6 +144,13 @@ public:
     TReadoutLabel* LabelHLS = nullptr;
     TReadoutLabel* LabelHSV = nullptr;
     TReadoutLabel* LabelCMYK = nullptr;
+    // The sample size ("3x3 avg"), right-aligned below the position; empty and hidden at 1 x 1.
+    TReadoutLabel* LabelSample = nullptr;
+
+    // The side of the square of device pixels whose average is picked: 1, 3, 5 or 9. Every
+    // pick starts at 1. Setting it redraws the panel for the last pointer position.
+    int SampleSize() const { return FSampleSize; }
+    void SetSampleSize(int Size);
 
     // The whole update for one pointer position in device pixels of the desktop. Public for the
     // benchmark; the picker calls it for each pointer move.
@@ -154,6 +161,7 @@ protected:
     void showEvent(QShowEvent* Event) override;
     void hideEvent(QHideEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
+    void wheelEvent(QWheelEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
 
@@ -181,6 +189,10 @@ private:
     QEventLoop* FLoop = nullptr;
     bool FInModal = false; // from the start of ShowModal until it hides the window
     bool FCursorSet = false;
+    int FSampleSize = 1;
+    int FWheelRest = 0; // wheel turn not yet worth a whole step (eighths of a degree)
+    QPoint FLastPoint;  // the last position UpdatePickAt processed
+    bool FHasLastPoint = false;
 };
 
 extern TFormScreen* FormScreen;

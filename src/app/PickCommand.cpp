@@ -1,0 +1,404 @@
+// "tintora --pick" and the other command-line options.
+//
+// The clipboard on X11 is not a store: the program that last set it hands the text to whoever
+// asks, for as long as it runs. A command that exited right after printing would take the picked
+// colour off the clipboard with it. So with --clipboard the command splits in two before the
+// window system is opened: a child process shows the picker, sets the clipboard and reports the
+// outcome through a pipe; the original process prints that outcome and exits at once with its
+// status, so that scripts and shortcuts go on. The child then lets go of the terminal and keeps
+// serving the clipboard until another program takes the clipboard over (the next copy anywhere)
+// or ClipboardServeMs pass; as it ends, Qt hands the text to a clipboard manager where the desktop
+// runs one. The same holds on Wayland, where a data offer also dies with its program.
+#include "app/PickCommand.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "app/AboutForm.h"
+#include "app/Settings.h"
+#include "screen/MyCursors.h"
+#include "screen/ScreenForm.h"
+#include "util/MyFunctions.h"
+
+namespace {
+
+// How long the clipboard is served after a pick at most: 10 minutes.
+constexpr int ClipboardServeMs = 10 * 60 * 1000;
+
+struct TFormatName {
+    const char* Name;
+    TColorFormat Format;
+};
+constexpr TFormatName FormatNames[] = {{"html", cfHTML},       {"html-hash", cfHTMLHash}, {"hex-dollar", cfHexDollar},
+                                       {"hex-0x", cfHexZeroX}, {"css-rgb", cfRGBBracket}, {"css-rgba", cfRGBABracket},
+                                       {"rgb", cfRGBComma},    {"hsv", cfHSVComma},       {"hls", cfHLSComma},
+                                       {"cmyk", cfCMYKComma}};
+
+TCommandLine Failure(const QString& Error)
+{
+    TCommandLine c;
+    c.Mode = TCommandLine::cmError;
+    c.Error = Error;
+    return c;
+}
+
+// A text on one line: line breaks and other control characters become spaces.
+QString OneLine(QString Text)
+{
+    for (QChar& ch : Text)
+        if (ch.category() == QChar::Other_Control)
+            ch = u' ';
+    return Text.simplified();
+}
+
+void WriteAll(int Fd, const QByteArray& Bytes)
+{
+    const char* p = Bytes.constData();
+    qsizetype left = Bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(Fd, p, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        p += n;
+        left -= n;
+    }
+}
+
+// The outcome as the user sees it: the colour on standard output, or a failure on standard error.
+void PrintOutcome(int Status, const QByteArray& Text)
+{
+    if (Status == 0) {
+        std::fwrite(Text.constData(), 1, size_t(Text.size()), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    } else if (Status == 2) {
+        std::fprintf(stderr, "tintora: %s\n", Text.constData());
+        std::fflush(stderr);
+    }
+}
+
+// Where the outcome of the pick goes: printed by this process, or (in the child of a --clipboard
+// pick) sent to the waiting parent as "STATUS TEXT\n".
+int ReportFd = -1;
+
+void Report(int Status, const QString& Text)
+{
+    const QByteArray bytes = OneLine(Text).toUtf8();
+    if (ReportFd < 0) {
+        PrintOutcome(Status, bytes);
+        return;
+    }
+    WriteAll(ReportFd, QByteArray::number(Status) + ' ' + bytes + '\n');
+    ::close(ReportFd);
+    ReportFd = -1;
+    // The parent is done with this process: let go of its terminal and its output, so that
+    // nothing waits for this process any more.
+    const int null = ::open("/dev/null", O_RDWR);
+    if (null >= 0) {
+        ::dup2(null, 0);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        if (null > 2)
+            ::close(null);
+    }
+    ::setsid();
+}
+
+// While the application object is made, the platform's complaints are held back: when the window
+// system cannot be reached, the one line of the failure names the reason instead of a screenful.
+QtMessageHandler PreviousHandler = nullptr;
+QList<QPair<QtMsgType, QString>> HeldMessages;
+QString HeldPlatformWarning;
+
+void PickStartHandler(QtMsgType Type, const QMessageLogContext& Context, const QString& Message)
+{
+    if (Type == QtFatalMsg) {
+        const QString reason = HeldPlatformWarning.isEmpty() ? Message.section(u'\n', 0, 0) : HeldPlatformWarning;
+        Report(2, QStringLiteral("cannot open the display: ") + reason);
+        std::fflush(nullptr);
+        ::_exit(2);
+    }
+    if (Type == QtWarningMsg && Context.category && qstrncmp(Context.category, "qt.qpa", 6) == 0)
+        HeldPlatformWarning = OneLine(Message);
+    HeldMessages.append({Type, Message});
+}
+
+void EndPickStart()
+{
+    qInstallMessageHandler(PreviousHandler);
+    // The application started after all: what was held back is shown as usual.
+    const QMessageLogContext context;
+    for (const auto& [type, message] : std::as_const(HeldMessages)) {
+        if (PreviousHandler)
+            PreviousHandler(type, context, message);
+        else
+            std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    }
+    HeldMessages.clear();
+}
+
+// Keeps the event loop running while this process owns the clipboard, ClipboardServeMs at most.
+void ServeClipboard()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    QEventLoop loop;
+    QObject::connect(clipboard, &QClipboard::changed, &loop, [&](QClipboard::Mode Mode) {
+        if (Mode == QClipboard::Clipboard && !clipboard->ownsClipboard())
+            loop.quit();
+    });
+    QTimer::singleShot(ClipboardServeMs, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// The pick itself, with the application object in place.
+int RunPick(const TCommandLine& Command)
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    LoadCustomCursors();
+    LoadSettingsFile(); // read only: this command never writes the settings
+    const TColorFormat format = Command.HasFormat ? Command.Format : ColorToClipboardFormat;
+
+    // A warning that the picker would show in a box (a snapshot that could not be taken, say)
+    // becomes the failure's line.
+    QStringList warnings;
+    SetMessageDlgHandler([&](const QString& Text) { warnings << Text; });
+    int result = 2;
+    bool shown = false;
+    TColor color = 0;
+    {
+        TFormScreen picker;
+        FormScreen = &picker;
+        try {
+            picker.PrepareForShow();
+            if (!picker.Snapshot().isNull()) {
+                shown = true;
+                result = picker.ShowModal();
+                color = picker.SelectedColor();
+            }
+        } catch (const std::exception& e) {
+            warnings << QString::fromUtf8(e.what());
+        } catch (...) {
+        }
+        FormScreen = nullptr;
+    }
+    SetMessageDlgHandler({});
+
+    if (!shown || (result != 1 && !warnings.isEmpty())) {
+        Report(2, warnings.isEmpty() ? QStringLiteral("could not take a snapshot of the screen") : warnings.first());
+        return 2;
+    }
+    for (const QString& w : std::as_const(warnings))
+        std::fprintf(stderr, "tintora: %s\n", OneLine(w).toLocal8Bit().constData());
+    if (result != 1) {
+        Report(1, QString());
+        return 1;
+    }
+    const QString text = PickedColorText(color, format);
+    if (Command.Clipboard)
+        QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+    Report(0, text);
+    if (Command.Clipboard)
+        ServeClipboard();
+    return 0;
+}
+
+// Makes the application object and picks, the platform's start-up failures reported in one line.
+int RunPickWithNewApp(const TCommandLine& Command, int& Argc, char** Argv)
+{
+    PreviousHandler = qInstallMessageHandler(PickStartHandler);
+    QApplication app(Argc, Argv);
+    QApplication::setApplicationName(QStringLiteral("Tintora"));
+    EndPickStart();
+    return RunPick(Command);
+}
+
+// --pick --clipboard: the child picks and serves the clipboard, this process waits for the outcome.
+int RunPickDetached(const TCommandLine& Command, int& Argc, char** Argv)
+{
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return RunPickWithNewApp(Command, Argc, Argv); // serves in the foreground instead
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return RunPickWithNewApp(Command, Argc, Argv);
+    }
+    if (pid == 0) {
+        ::close(fds[0]);
+        ReportFd = fds[1];
+        std::signal(SIGPIPE, SIG_IGN);
+        std::signal(SIGHUP, SIG_IGN);
+        const int status = RunPickWithNewApp(Command, Argc, Argv);
+        if (ReportFd >= 0) // nothing reported (cannot happen, but the parent must not wait forever)
+            Report(2, QStringLiteral("the picker ended without a result"));
+        return status;
+    }
+
+    ::close(fds[1]);
+    QByteArray data;
+    char buffer[512];
+    for (;;) {
+        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        data.append(buffer, n);
+    }
+    ::close(fds[0]);
+    const qsizetype space = data.indexOf(' ');
+    if (space <= 0 || !data.endsWith('\n')) {
+        ::waitpid(pid, nullptr, 0);
+        PrintOutcome(2, "the picker ended without a result");
+        return 2;
+    }
+    bool ok = false;
+    const int status = data.left(space).toInt(&ok);
+    if (!ok || status < 0 || status > 2) {
+        PrintOutcome(2, "the picker ended without a result");
+        return 2;
+    }
+    PrintOutcome(status, data.mid(space + 1).chopped(1));
+    return status;
+}
+
+} // namespace
+
+bool ColorFormatFromName(const QString& Name, TColorFormat& Format)
+{
+    for (const TFormatName& f : FormatNames) {
+        if (Name.compare(QLatin1String(f.Name), Qt::CaseInsensitive) == 0) {
+            Format = f.Format;
+            return true;
+        }
+    }
+    return false;
+}
+
+TCommandLine ParseCommandLine(const QStringList& Arguments)
+{
+    TCommandLine c;
+    bool pick = false, help = false, version = false;
+    for (qsizetype i = 0; i < Arguments.size(); ++i) {
+        const QString& a = Arguments[i];
+        if (a == QLatin1String("--pick")) {
+            pick = true;
+        } else if (a == QLatin1String("--clipboard")) {
+            c.Clipboard = true;
+        } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            help = true;
+        } else if (a == QLatin1String("--version")) {
+            version = true;
+        } else if (a == QLatin1String("--format") || a.startsWith(QLatin1String("--format="))) {
+            QString name;
+            if (a == QLatin1String("--format")) {
+                if (i + 1 >= Arguments.size())
+                    return Failure(QStringLiteral("--format needs a format name"));
+                name = Arguments[++i];
+            } else {
+                name = a.mid(9);
+            }
+            if (!ColorFormatFromName(name, c.Format))
+                return Failure(QStringLiteral("unknown format '%1'").arg(name));
+            c.HasFormat = true;
+        } else if (a.startsWith(u'-')) {
+            return Failure(QStringLiteral("unknown option '%1'").arg(a));
+        } else {
+            return Failure(QStringLiteral("unexpected argument '%1'").arg(a));
+        }
+    }
+    if (help)
+        c.Mode = TCommandLine::cmHelp;
+    else if (version)
+        c.Mode = TCommandLine::cmVersion;
+    else if (pick)
+        c.Mode = TCommandLine::cmPick;
+    else if (c.HasFormat || c.Clipboard)
+        return Failure(QStringLiteral("--format and --clipboard go with --pick"));
+    return c;
+}
+
+QString PickedColorText(TColor Color, TColorFormat Format)
+{
+    // A screen pick runs the selection hub twice: from the colour, then, nested through the
+    // spectrum, from the colour converted to HSV and back. The fields hold the second pass.
+    const TColorRGB rgb = HSVToRGB(RGBToHSV(RGBIntToRGB(ColorToRGBInt(Color))));
+    const TColorRGBInt rgbInt = RGBToRGBInt(rgb);
+    const TColorHLSInt hls = HLSToHLSInt(RGBToHLS(rgb));
+    const TColorHSVInt hsv = HSVToHSVInt(RGBToHSV(rgb));
+    const TColorCMYKInt cmyk = CMYKToCMYKInt(RGBToCMYK(rgb));
+    const TColor color = RGBIntToColor(rgbInt);
+    TColorFieldTexts f;
+    f.RGB_R = IntToStr(rgbInt.R);
+    f.RGB_G = IntToStr(rgbInt.G);
+    f.RGB_B = IntToStr(rgbInt.B);
+    f.HLS_H = IntToStr(hls.H);
+    f.HLS_L = IntToStr(hls.L);
+    f.HLS_S = IntToStr(hls.S);
+    f.HSV_H = IntToStr(hsv.H);
+    f.HSV_S = IntToStr(hsv.S);
+    f.HSV_V = IntToStr(hsv.V);
+    f.CMYK_C = IntToStr(cmyk.C);
+    f.CMYK_M = IntToStr(cmyk.M);
+    f.CMYK_Y = IntToStr(cmyk.Y);
+    f.CMYK_K = IntToStr(cmyk.K);
+    f.WebHex = ColorToHTML(color, WebColorWithHash);
+    f.Hex = ColorToHex(color);
+    f.CSS = ColorToCSS(color);
+    return QString::fromStdString(ClipboardText(Format, f));
+}
+
+QString CommandLineUsage()
+{
+    return QStringLiteral("Usage: tintora                      open the main window\n"
+                          "       tintora --pick [--format NAME] [--clipboard]\n"
+                          "       tintora --help | --version\n"
+                          "\n"
+                          "  --pick           pick one colour from the screen and print it. Exit status 0 after a\n"
+                          "                   pick, 1 when cancelled (Escape or a right click), 2 on a failure.\n"
+                          "  --format NAME    the printed format: html, html-hash, hex-dollar, hex-0x, css-rgb,\n"
+                          "                   css-rgba, rgb, hsv, hls or cmyk (default: the clipboard format\n"
+                          "                   chosen under Settings)\n"
+                          "  --clipboard      also put the colour on the clipboard\n"
+                          "  --help, -h       show this text\n"
+                          "  --version        show the version\n"
+                          "\n"
+                          "In the picker: click or Enter picks, the arrow keys move by one pixel (ten with Ctrl),\n"
+                          "the mouse wheel or the keys 1, 3, 5 and 9 average 1x1, 3x3, 5x5 or 9x9 pixels.\n");
+}
+
+int RunCommand(const TCommandLine& Command, int& Argc, char** Argv, bool AppExists)
+{
+    switch (Command.Mode) {
+    case TCommandLine::cmHelp:
+        std::fputs(CommandLineUsage().toLocal8Bit().constData(), stdout);
+        return 0;
+    case TCommandLine::cmVersion:
+        std::printf("%s\n", AboutVersionLine().toLocal8Bit().constData());
+        return 0;
+    case TCommandLine::cmPick:
+        if (AppExists)
+            return RunPick(Command);
+        return Command.Clipboard ? RunPickDetached(Command, Argc, Argv) : RunPickWithNewApp(Command, Argc, Argv);
+    case TCommandLine::cmError:
+    case TCommandLine::cmWindow:
+        break;
+    }
+    std::fprintf(stderr, "tintora: %s\n%s", OneLine(Command.Error).toLocal8Bit().constData(),
+                 CommandLineUsage().toLocal8Bit().constData());
+    return 2;
+}

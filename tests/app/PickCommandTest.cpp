@@ -1,0 +1,109 @@
+// The command line's options, and the text that "tintora --pick" prints: for every format the
+// same text that the main window puts on the clipboard after picking that colour from the screen.
+#include <QSignalSpy>
+
+#include "MainFormFixture.h"
+#include "app/PickCommand.h"
+
+namespace {
+
+struct ParseCase {
+    QStringList Arguments;
+    TCommandLine::TMode Mode;
+    bool HasFormat = false;
+    TColorFormat Format = cfHTMLHash;
+    bool Clipboard = false;
+};
+
+TEST(CommandLine, ReadsTheOptionsAndRefusesEverythingElse)
+{
+    using C = TCommandLine;
+    const ParseCase cases[] = {
+        {{}, C::cmWindow},
+        {{"--pick"}, C::cmPick},
+        {{"--pick", "--format", "hsv"}, C::cmPick, true, cfHSVComma},
+        {{"--format=cmyk", "--pick"}, C::cmPick, true, cfCMYKComma},
+        {{"--pick", "--format", "CSS-RGBA", "--clipboard"}, C::cmPick, true, cfRGBABracket, true},
+        {{"--pick", "--format", "html", "--format", "hex-0x"}, C::cmPick, true, cfHexZeroX},
+        {{"--clipboard", "--pick"}, C::cmPick, false, cfHTMLHash, true},
+        {{"--help"}, C::cmHelp},
+        {{"-h", "--pick"}, C::cmHelp},
+        {{"--version"}, C::cmVersion},
+        {{"--pick", "--version"}, C::cmVersion},
+        // Errors.
+        {{"--bogus"}, C::cmError},
+        {{"--pick", "-x"}, C::cmError},
+        {{"--pick", "file"}, C::cmError},
+        {{"--pick", "--format"}, C::cmError},
+        {{"--pick", "--format", "html2"}, C::cmError},
+        {{"--pick", "--format="}, C::cmError},
+        {{"--format", "html"}, C::cmError},
+        {{"--clipboard"}, C::cmError},
+        {{"--PICK"}, C::cmError},
+        {{""}, C::cmError},
+    };
+    for (const ParseCase& c : cases) {
+        const TCommandLine r = ParseCommandLine(c.Arguments);
+        const std::string args = c.Arguments.join(u' ').toStdString();
+        EXPECT_EQ(r.Mode, c.Mode) << args;
+        if (c.Mode == C::cmError) {
+            EXPECT_FALSE(r.Error.isEmpty()) << args;
+            continue;
+        }
+        EXPECT_EQ(r.HasFormat, c.HasFormat) << args;
+        if (c.HasFormat) {
+            EXPECT_EQ(r.Format, c.Format) << args;
+        }
+        EXPECT_EQ(r.Clipboard, c.Clipboard) << args;
+    }
+}
+
+TEST(CommandLine, EveryFormatHasItsName)
+{
+    const std::pair<const char*, TColorFormat> names[] = {
+        {"html", cfHTML},          {"html-hash", cfHTMLHash},   {"hex-dollar", cfHexDollar}, {"hex-0x", cfHexZeroX},
+        {"css-rgb", cfRGBBracket}, {"css-rgba", cfRGBABracket}, {"rgb", cfRGBComma},         {"hsv", cfHSVComma},
+        {"hls", cfHLSComma},       {"cmyk", cfCMYKComma}};
+    for (const auto& [name, format] : names) {
+        TColorFormat f = TColorFormat(0);
+        EXPECT_TRUE(ColorFormatFromName(QLatin1String(name), f)) << name;
+        EXPECT_EQ(f, format) << name;
+    }
+    TColorFormat f = cfHTML;
+    for (const char* wrong : {"", "hex", "rgba", "html ", "10"})
+        EXPECT_FALSE(ColorFormatFromName(QLatin1String(wrong), f)) << wrong;
+    EXPECT_EQ(f, cfHTML) << "a wrong name leaves the format alone";
+}
+
+class PickedTextTest : public MainFormTest {};
+
+TEST_F(PickedTextTest, IsWhatTheMainWindowCopiesAfterAScreenPick)
+{
+    // Colours whose HLS, HSV or CMYK values lie on rounding edges, and a spread of others.
+    std::vector<TColor> colors = {0x000000, 0xFFFFFF, 0x563412, 0x0080FF, 0x0100FF, 0x808080, 0x7F7F7F,
+                                  0x010101, 0xFEFEFE, 0x00FF00, 0xFF0000, 0x0000FF, 0x336699, 0x010203};
+    unsigned seed = 2024;
+    for (int i = 0; i < 150; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        colors.push_back(TColor((seed >> 4) & 0xFFFFFF));
+    }
+    const TColorFormat formats[] = {cfHTML,       cfHTMLHash,    cfHexDollar,     cfHexZeroX,
+                                    cfRGBBracket, cfRGBABracket, cfRGBComma,      cfHSVComma,
+                                    cfHLSComma,   cfCMYKComma,   TColorFormat(0), TColorFormat(10)};
+    ColorToClipboard = true;
+    WebColorWithHash = false;
+    Create();
+    QSignalSpy copied(Form.get(), &TFormMain::ColorCopied);
+    for (TColorFormat format : formats) {
+        ColorToClipboardFormat = format;
+        for (TColor color : colors) {
+            copied.clear();
+            Form->SelectColor(color);
+            ASSERT_FALSE(copied.isEmpty());
+            ASSERT_EQ(PickedColorText(color, format), copied.last().at(0).toString())
+                << "format " << int(format) << ", colour " << std::hex << color;
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,249 @@
+#!/usr/bin/env bash
+# "tintora --pick" end to end on a 640 x 480 Xvfb. The root window shows one-pixel vertical
+# stripes of #123456 (odd columns) and #D0E0F0 (even columns): a click, Enter after the arrow
+# keys and every --format must give exactly the colour of the picked column; --clipboard leaves
+# the text on the clipboard after the command has returned; Escape and a right click exit 1 and
+# print nothing; a wrong option exits 2 with the usage; the settings file is read, never written.
+# Then, at scale factors 1 and 2, a black and white checkerboard: the keys 1, 3, 5, 9 and the
+# wheel average 1x1 .. 9x9 device pixels, also at the corner of the screen.
+source "$TINTORA_SOURCE/tests/e2e/lib.sh" || exit 1
+
+e2e_start_xvfb 640x480x24 -noreset
+APP_DIR=$(e2e_workdir)
+SCALE=1
+PICK_PID=""
+
+cleanup() {
+  [ -n "$PICK_PID" ] && kill "$PICK_PID" 2>/dev/null || true
+  # A child that still serves the clipboard.
+  local p
+  for p in /proc/[0-9]*; do
+    [ "$(readlink "$p/exe" 2>/dev/null)" = "$APP_DIR/tintora" ] && kill "${p#/proc/}" 2>/dev/null
+  done
+  e2e_cleanup
+}
+trap cleanup EXIT
+
+# root_pattern BYTES FG BG: tiles the root window with an 8 x 2 bitmap (BYTES: two rows of one
+# byte, lowest bit leftmost; set bits FG, clear bits BG).
+root_pattern() {
+  local xbm="$E2E_TMP/pattern.xbm"
+  printf '#define p_width 8\n#define p_height 2\nstatic unsigned char p_bits[] = {\n  %s };\n' "$1" >"$xbm"
+  xsetroot -bitmap "$xbm" -fg "$2" -bg "$3"
+}
+
+picker_shown() {  # true while a window of this program covers the whole screen
+  local id
+  for id in $(xdotool search --onlyvisible --classname '^tintora$' 2>/dev/null); do
+    xwininfo -id "$id" | grep -q 'Width: 640' && xwininfo -id "$id" | grep -q 'Height: 480' && return 0
+  done
+  return 1
+}
+# True while another client holds the keyboard grab: the picker takes it once it is on the screen,
+# and keys sent before that would go elsewhere.
+keyboard_grabbed() {
+  python3 - <<'PY'
+import ctypes, sys
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XDefaultRootWindow.restype = ctypes.c_ulong
+x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x.XGrabKeyboard.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
+x.XUngrabKeyboard.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+d = x.XOpenDisplay(None)
+if not d:
+    sys.exit(2)
+result = x.XGrabKeyboard(d, x.XDefaultRootWindow(d), 0, 1, 1, 0)
+if result == 0:  # GrabSuccess: nobody held it
+    x.XUngrabKeyboard(d, 0)
+x.XCloseDisplay(d)
+sys.exit(0 if result == 1 else 1)  # AlreadyGrabbed
+PY
+}
+wait_for() {  # wait_for DESCRIPTION COMMAND...: polls for up to 10 s
+  local what=$1; shift
+  for _ in $(seq 200); do "$@" && return 0; sleep 0.05; done
+  e2e_fail "$what (scale $SCALE)"
+}
+
+# start_pick ARGS...: starts "tintora ARGS" in the background and waits for the picker.
+start_pick() {
+  rm -f "$E2E_TMP/out" "$E2E_TMP/err" "$E2E_TMP/rc"
+  (
+    set +e
+    cd "$APP_DIR" && QT_SCALE_FACTOR=$SCALE ./tintora "$@" >"$E2E_TMP/out" 2>"$E2E_TMP/err"
+    echo $? >"$E2E_TMP/rc"
+  ) &
+  PICK_PID=$!
+  wait_for "the picker did not appear for $*" picker_shown
+  wait_for "the picker did not take the keyboard for $*" keyboard_grabbed
+  sleep 0.1
+}
+
+# finish_pick WHAT: waits for the command to return; sets RC and OUT.
+finish_pick() {
+  for _ in $(seq 200); do [ -s "$E2E_TMP/rc" ] && break; sleep 0.05; done
+  [ -s "$E2E_TMP/rc" ] || e2e_fail "$1: the command did not return (scale $SCALE)"
+  wait "$PICK_PID" 2>/dev/null || true
+  PICK_PID=""
+  RC=$(cat "$E2E_TMP/rc")
+  OUT=$(cat "$E2E_TMP/out")
+}
+
+# expect_pick WHAT TEXT: the command printed TEXT and a newline and exited 0.
+expect_pick() {
+  finish_pick "$1"
+  [ "$RC" = 0 ] || e2e_fail "$1: exit status $RC, stderr: $(cat "$E2E_TMP/err") (scale $SCALE)"
+  [ "$OUT" = "$2" ] || e2e_fail "$1: printed '$OUT', expected '$2' (scale $SCALE)"
+  [ "$(tail -c 1 "$E2E_TMP/out" | od -An -c | tr -d ' ')" = '\n' ] || e2e_fail "$1: no newline at the end"
+}
+
+clipboard() { xclip -o -selection clipboard 2>/dev/null || true; }
+server_running() {  # true while a process of this program is left (the clipboard server)
+  local p
+  for p in /proc/[0-9]*; do
+    [ "$(readlink "$p/exe" 2>/dev/null)" = "$APP_DIR/tintora" ] && return 0
+  done
+  return 1
+}
+server_gone() { ! server_running; }
+
+# The settings: clipboard format "R,G,B" (7), everything else as a user might have it.
+printf '\xEF\xBB\xBF[General]\r\nHideOnPick=1\r\nWebColorWithHash=0\r\nColorToClipboard=1\r\nSelectedColor=255\r\nColorToClipboardFormat=7\r\n' \
+  >"$APP_DIR/tintora.ini"
+cp "$APP_DIR/tintora.ini" "$E2E_TMP/settings-before"
+
+# ---------------------------------------------------------------------------------------------
+# Stripes: #123456 on odd columns, #D0E0F0 on even ones.
+root_pattern "0xaa, 0xaa" "#123456" "#D0E0F0"
+DARK="18,52,86"
+LIGHT="208,224,240"
+
+# A click; the default format is the stored one (R,G,B).
+start_pick --pick
+xdotool mousemove 201 100
+sleep 0.1
+xdotool mousemove 301 157 click 1
+expect_pick "a click on an odd column" "$DARK"
+
+start_pick --pick
+xdotool mousemove 300 157 click 1
+expect_pick "a click on an even column" "$LIGHT"
+
+# Enter after the arrow keys: 100 -> 101 -> 102 -> 101 (Ctrl: ten).
+start_pick --pick --format rgb
+xdotool mousemove 100 50
+sleep 0.1
+xdotool key Right Right Left ctrl+Right ctrl+Left
+sleep 0.3
+xdotool key Return
+expect_pick "Enter after the arrow keys" "$DARK"
+
+# Every format, on the colour 18, 52, 86.
+while read -r name expected; do
+  start_pick --pick --format "$name"
+  xdotool mousemove 401 300 key Return
+  expect_pick "--format $name" "$expected"
+done <<'EOF'
+html 123456
+html-hash #123456
+hex-dollar $563412
+hex-0x 0x563412
+css-rgb rgb(18,52,86)
+css-rgba rgba(18,52,86,1)
+rgb 18,52,86
+hsv 210,79,34
+hls 210,20,65
+cmyk 79,40,0,66
+EOF
+start_pick --pick --format=HTML-HASH
+xdotool mousemove 402 300 key Return
+expect_pick "--format=NAME in capitals" "#D0E0F0"
+
+# --clipboard: the command returns at once, the clipboard keeps the text until another program
+# takes the clipboard over, and then the process that served it ends.
+start_pick --pick --clipboard --format css-rgb
+xdotool mousemove 11 11 click 1
+expect_pick "--clipboard" "rgb(18,52,86)"
+[ "$(clipboard)" = "rgb(18,52,86)" ] || e2e_fail "clipboard after --clipboard: '$(clipboard)'"
+sleep 1
+[ "$(clipboard)" = "rgb(18,52,86)" ] || e2e_fail "clipboard a second later: '$(clipboard)'"
+server_running || e2e_fail "nothing serves the clipboard after the command returned"
+echo "something else" | xclip -i -selection clipboard
+wait_for "the clipboard server did not end when another program took the clipboard" server_gone
+
+# Cancels: exit 1, nothing printed.
+start_pick --pick
+xdotool mousemove 50 50 key Escape
+finish_pick "Escape"
+[ "$RC" = 1 ] && [ -z "$OUT" ] || e2e_fail "Escape: exit status $RC, printed '$OUT'"
+start_pick --pick --clipboard
+xdotool mousemove 51 50 click 3
+finish_pick "a right click"
+[ "$RC" = 1 ] && [ -z "$OUT" ] || e2e_fail "a right click: exit status $RC, printed '$OUT'"
+[ "$(clipboard)" = "something else" ] || e2e_fail "a cancelled pick changed the clipboard to '$(clipboard)'"
+
+# Wrong use: exit 2, the usage on standard error, nothing on standard output.
+for args in "--bogus" "--pick --format nope" "--format html" "--pick extra"; do
+  # shellcheck disable=SC2086
+  (cd "$APP_DIR" && ./tintora $args >"$E2E_TMP/out" 2>"$E2E_TMP/err") && RC=0 || RC=$?
+  [ "$RC" = 2 ] || e2e_fail "'$args': exit status $RC"
+  [ ! -s "$E2E_TMP/out" ] || e2e_fail "'$args' printed on standard output"
+  grep -q '^Usage: tintora' "$E2E_TMP/err" || e2e_fail "'$args': no usage on standard error"
+done
+# No window system: one line, exit 2, also from the process that waits for the clipboard child.
+for args in "--pick" "--pick --clipboard"; do
+  # shellcheck disable=SC2086
+  (cd "$APP_DIR" && DISPLAY=:9999 ./tintora $args >"$E2E_TMP/out" 2>"$E2E_TMP/err") && RC=0 || RC=$?
+  [ "$RC" = 2 ] && [ "$(wc -l <"$E2E_TMP/err")" = 1 ] && [ ! -s "$E2E_TMP/out" ] ||
+    e2e_fail "no display, '$args': exit status $RC, stderr '$(cat "$E2E_TMP/err")'"
+done
+(cd "$APP_DIR" && ./tintora --help >"$E2E_TMP/out") || e2e_fail "--help failed"
+grep -q -- '--pick' "$E2E_TMP/out" || e2e_fail "--help does not mention --pick"
+[ "$(cd "$APP_DIR" && ./tintora --version)" = "Tintora 1.2 (2015-01-17)" ] || e2e_fail "--version"
+
+# ---------------------------------------------------------------------------------------------
+# The average, on a checkerboard: white where x + y is even. Over a square centred on a white
+# pixel 5 of 9, 13 of 25 and 41 of 81 pixels are white; on a black one 4, 12 and 40. In the
+# top-left corner a 3x3 square holds 2 white of 4 pixels: 127.5, a half rounded to the even 128.
+root_pattern "0x55, 0xaa" "#FFFFFF" "#000000"
+grey() { echo "$1,$1,$1"; }
+for SCALE in 1 2; do
+  while read -r x y keys expected what; do
+    start_pick --pick --format rgb
+    xdotool mousemove "$x" "$y"
+    sleep 0.1
+    for k in ${keys//,/ }; do
+      case "$k" in
+        up) xdotool click 4 ;;
+        down) xdotool click 5 ;;
+        -) ;;
+        *) xdotool key "$k" ;;
+      esac
+      sleep 0.05
+    done
+    sleep 0.2
+    xdotool key Return
+    expect_pick "$what" "$(grey "$expected")"
+  done <<'EOF'
+300 200 - 255 1x1-on-white
+301 200 - 0 1x1-on-black
+300 200 3 142 key-3-on-white
+301 200 3 113 key-3-on-black
+300 200 5 133 key-5
+301 200 9 126 key-9
+300 200 up 142 wheel-up-once
+300 200 up,up,up,up 129 wheel-up-past-the-largest
+301 200 9,down 122 key-9-then-wheel-down
+300 200 9,1 255 key-1-back-to-one-pixel
+0 0 3 128 3x3-in-the-corner
+639 479 5 142 5x5-in-the-bottom-right-corner-counts-3x3
+EOF
+done
+
+# The settings file is exactly as it was, and nothing else appeared beside the program.
+cmp -s "$APP_DIR/tintora.ini" "$E2E_TMP/settings-before" || e2e_fail "--pick changed the settings file"
+[ "$(ls "$APP_DIR")" = "$(printf 'tintora\ntintora.ini')" ] || e2e_fail "files beside the program: $(ls "$APP_DIR")"
+echo "pick command: ok"
