@@ -2,7 +2,8 @@
 //
 // Where the file lives: beside the executable, named after it, when that file exists or its
 // folder may be written (a portable copy); otherwise (an installed copy in a folder such as
-// /usr/bin) in the user's configuration folder, $XDG_CONFIG_HOME/tintora/tintora.ini or
+// /usr/bin, or any copy with its installed desktop entry) in the user's configuration folder,
+// $XDG_CONFIG_HOME/tintora/tintora.ini or
 // ~/.config/tintora/tintora.ini, whose folders are created when it is first saved.
 //
 // Saving never destroys the previous file on failure: the new content goes to a temporary file in
@@ -32,6 +33,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "BuildConfig.h"
 #include "app/SettingsFile.h"
 
 bool HideOnPick = false;
@@ -276,9 +278,14 @@ QString SettingsFileNameFor(const QString& ExePath, const QString& XdgConfigHome
     const QFileInfo exe(ExePath);
     const QString folder = exe.absolutePath();
     const QString beside = folder + QLatin1Char('/') + exe.completeBaseName() + QStringLiteral(".ini");
+    // A copy installed by the install rules (its desktop entry beside it in the shared data
+    // folder) is no portable copy, even where its folder may be written (by root, or under a
+    // prefix of the user's): it keeps a file beside it only when one is there already.
+    const bool installed = QFileInfo::exists(
+        folder + QStringLiteral("/" TINTORA_DATA_FROM_BIN "/applications/" TINTORA_APP_ID ".desktop"));
     struct stat st {};
     if (::lstat(NativePath(beside).c_str(), &st) == 0 ||
-        ::faccessat(AT_FDCWD, NativePath(folder).c_str(), W_OK, AT_EACCESS) == 0)
+        (!installed && ::faccessat(AT_FDCWD, NativePath(folder).c_str(), W_OK, AT_EACCESS) == 0))
         return beside;
 
     // The configuration folder: XDG_CONFIG_HOME when it is an absolute path (a relative one is

@@ -17,7 +17,8 @@ extern TColorFormat ColorToClipboardFormat; // default cfHTMLHash (2)
 QString GetSettingsFileName();
 
 // Where the settings file of the executable ExePath lives: beside it, with its extension replaced
-// by ".ini", when that file exists or its folder may be written (a portable copy); otherwise
+// by ".ini", when that file exists or its folder may be written and it is no installed copy (one
+// whose desktop entry lies in the installed place relative to it); otherwise
 // "<config>/tintora/tintora.ini", where <config> is XdgConfigHome when that is an absolute path,
 // else Home (or the user's home folder from the password database) followed by "/.config".
 QString SettingsFileNameFor(const QString& ExePath, const QString& XdgConfigHome, const QString& Home);

@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 
+#include "BuildConfig.h"
 #include "app/Settings.h"
 #include "app/SettingsFile.h"
 
@@ -383,8 +384,21 @@ TEST_F(SettingsFileTest, TheFileBesideTheProgramWinsWhereItCanBeKept)
     for (const fs::path& p : {open, closed, kept})
         fs::create_directory(p);
     WriteAll(kept / "tool.ini", "");
+    // An installed copy in a folder it may write: the desktop entry lies where it is installed.
+    const fs::path installedBin = Folder / "prefix" / "bin";
+    const fs::path applications = fs::weakly_canonical(installedBin / TINTORA_DATA_FROM_BIN / "applications");
+    fs::create_directories(installedBin);
+    fs::create_directories(applications);
+    WriteAll(applications / (TINTORA_APP_ID ".desktop"), "");
+    const fs::path installedWithFile = Folder / "prefix2" / "bin";
+    fs::create_directories(installedWithFile);
+    fs::create_directories(fs::weakly_canonical(installedWithFile / TINTORA_DATA_FROM_BIN / "applications"));
+    WriteAll(fs::weakly_canonical(installedWithFile / TINTORA_DATA_FROM_BIN / "applications") /
+                 (TINTORA_APP_ID ".desktop"),
+             "");
+    WriteAll(installedWithFile / "tool.ini", "");
     GiveToNobody();
-    for (const fs::path& p : {open, closed, kept}) {
+    for (const fs::path& p : {open, closed, kept, installedBin, installedWithFile}) {
         if (::geteuid() == 0) {
             ASSERT_EQ(::chown(p.c_str(), Nobody, Nobody), 0);
         }
@@ -406,6 +420,9 @@ TEST_F(SettingsFileTest, TheFileBesideTheProgramWinsWhereItCanBeKept)
         {"trailing slash", closed / "tool", "/cfg/", "/home/u", "/cfg/tintora/tintora.ini"},
         {"no XDG_CONFIG_HOME", closed / "tool", "", "/home/u", "/home/u/.config/tintora/tintora.ini"},
         {"relative XDG_CONFIG_HOME", closed / "tool", "cfg", "/home/u", "/home/u/.config/tintora/tintora.ini"},
+        {"installed copy in a writable folder", installedBin / "tool", "/cfg", "/home/u", "/cfg/tintora/tintora.ini"},
+        {"installed copy with its own file", installedWithFile / "tool", "/cfg", "/home/u",
+         (installedWithFile / "tool.ini").string()},
     };
     const std::string result = RunInChild(true, [&] {
         std::string out;
