@@ -5,7 +5,7 @@
 set -euo pipefail
 
 run_pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
-          libgl-dev libxkbcommon-dev libxcb1-dev libxcb-shm0-dev libxcb-xtest0-dev
+          libgl-dev libxkbcommon-dev libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-xtest0-dev qt6-wayland
           fonts-liberation fonts-dejavu-core xdg-utils xvfb xauth xdotool x11-utils)
 test_pkgs=("${run_pkgs[@]}" libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
            xclip x11-xserver-utils python3

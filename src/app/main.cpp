@@ -13,9 +13,17 @@
 #include "app/SettingsForm.h"
 #include "screen/MyCursors.h"
 #include "screen/ScreenForm.h"
+#include "util/PlatformServices.h"
 
 int main(int argc, char** argv)
 {
+    // In a Wayland session the native platform (only there can the picker cover every monitor
+    // and read the screen through the desktop); X11 where it is not available. A platform that
+    // the user chose (QT_QPA_PLATFORM) stays.
+    const QByteArray platform =
+        ChooseQtPlatform(qgetenv("QT_QPA_PLATFORM"), qgetenv("WAYLAND_DISPLAY"), qgetenv("XDG_SESSION_TYPE"));
+    if (!platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
     // Options of the program's own come first, so that --help, --version and a --pick that cannot
     // reach the window system need no display.
     if (argc > 1) {
@@ -38,6 +46,8 @@ int main(int argc, char** argv)
         if (command.Mode != TCommandLine::cmWindow)
             return RunCommand(command, argc, argv, true);
     }
+    // The screen pick's services for this platform, chosen once.
+    PlatformServices();
     QApplication::setApplicationName(QStringLiteral("Tintora"));
     // The desktop entry's name: launchers and Wayland compositors match windows to it.
     QGuiApplication::setDesktopFileName(QStringLiteral(TINTORA_APP_ID));
