@@ -6,7 +6,6 @@
 #include "app/Settings.h"
 #include "screen/ScreenForm.h"
 #include "util/MyFunctions.h"
-#include "util/PlatformServices.h"
 
 namespace {
 // How long the hidden main window may take to leave the screen.
@@ -18,36 +17,11 @@ void TFormMain::PickColorFromScreen()
     if (!FormScreen || FormScreen->isVisible())
         return;
     HideMainFormForPick();
-    int result = 2;
-    bool picked = false; // the desktop's own colour picker gave the colour
     TColor color = 0;
     QString warning;
-    try {
-        QString why;
-        const TCaptureStatus status = FormScreen->PrepareForShow(&why);
-        if (status == TCaptureStatus::Ok) {
-            result = FormScreen->ShowModal();
-        } else if (status == TCaptureStatus::Failed) {
-            // No picture: the desktop's own colour picker, where it has one, is the second way.
-            QString pickWhy;
-            const TCaptureStatus pick = FormScreen->Services().Snapshot->PickColor(color, pickWhy);
-            if (pick == TCaptureStatus::Ok)
-                picked = true;
-            else if (pick == TCaptureStatus::Failed)
-                warning = CannotReadScreenText(pickWhy.isEmpty() ? why : why + QLatin1Char('\n') + pickWhy);
-        }
-    } catch (...) {
-        // A snapshot that cannot be taken (no memory for the picture, say) cancels the pick;
-        // the main window comes back all the same.
-        result = 2;
-        picked = false;
-        warning = CannotReadScreenText(QString());
-    }
     // Never a colour that was not read from the screen: a failed pick is a cancel.
-    if (picked)
+    if (PickFromScreen(*FormScreen, color, warning) == TPickOutcome::Picked)
         SelectColor(color);
-    else if (result == 1)
-        SelectColor(FormScreen->SelectedColor());
     else
         SelectColorCanceled();
     RestoreMainFormAfterPick();

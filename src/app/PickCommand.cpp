@@ -19,7 +19,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <exception>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -174,34 +173,26 @@ int RunPick(const TCommandLine& Command)
     // becomes the failure's line.
     QStringList warnings;
     SetMessageDlgHandler([&](const QString& Text) { warnings << Text; });
-    int result = 2;
-    bool shown = false;
+    TPickOutcome outcome = TPickOutcome::Failed;
     TColor color = 0;
     {
         TFormScreen picker;
         FormScreen = &picker;
-        try {
-            picker.PrepareForShow();
-            if (!picker.Snapshot().isNull()) {
-                shown = true;
-                result = picker.ShowModal();
-                color = picker.SelectedColor();
-            }
-        } catch (const std::exception& e) {
-            warnings << QString::fromUtf8(e.what());
-        } catch (...) {
-        }
+        QString why;
+        outcome = PickFromScreen(picker, color, why);
+        if (!why.isEmpty())
+            warnings.prepend(why);
         FormScreen = nullptr;
     }
     SetMessageDlgHandler({});
 
-    if (!shown || (result != 1 && !warnings.isEmpty())) {
+    if (outcome == TPickOutcome::Failed) {
         Report(2, warnings.isEmpty() ? QStringLiteral("could not take a snapshot of the screen") : warnings.first());
         return 2;
     }
     for (const QString& w : std::as_const(warnings))
         std::fprintf(stderr, "tintora: %s\n", OneLine(w).toLocal8Bit().constData());
-    if (result != 1) {
+    if (outcome != TPickOutcome::Picked) {
         Report(1, QString());
         return 1;
     }

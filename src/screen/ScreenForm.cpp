@@ -728,3 +728,35 @@ void TFormScreen::UpdateColorLabels(TColor Color)
     LabelHSV->setText(r.HSV);
     LabelCMYK->setText(r.CMYK);
 }
+
+TPickOutcome PickFromScreen(TFormScreen& Picker, TColor& Color, QString& Warning)
+{
+    Warning.clear();
+    try {
+        QString why;
+        const TCaptureStatus status = Picker.PrepareForShow(&why);
+        if (status == TCaptureStatus::Ok) {
+            if (Picker.ShowModal() != 1)
+                return TPickOutcome::Canceled;
+            Color = Picker.SelectedColor();
+            return TPickOutcome::Picked;
+        }
+        if (status != TCaptureStatus::Failed)
+            return TPickOutcome::Canceled; // the user declined the screenshot
+        // No picture: the desktop's own colour picker, where it has one, is the second way.
+        QString pickWhy;
+        TColor picked = 0;
+        const TCaptureStatus pick = Picker.Services().Snapshot->PickColor(picked, pickWhy);
+        if (pick == TCaptureStatus::Ok) {
+            Color = picked;
+            return TPickOutcome::Picked;
+        }
+        if (pick != TCaptureStatus::Failed)
+            return TPickOutcome::Canceled;
+        Warning = CannotReadScreenText(pickWhy.isEmpty() ? why : why + QLatin1Char('\n') + pickWhy);
+    } catch (...) {
+        // A snapshot that cannot be taken (no memory for the picture, say) ends the pick.
+        Warning = CannotReadScreenText(QString());
+    }
+    return TPickOutcome::Failed;
+}

@@ -246,3 +246,11 @@ private:
 };
 
 extern TFormScreen* FormScreen;
+
+// How one whole pick from the screen ended.
+enum class TPickOutcome { Picked, Canceled, Failed };
+
+// One whole pick: the snapshot and the picker over it or, where no snapshot can be had, the
+// desktop's own colour picker. Color is set only for Picked; Warning, for Failed, says why the
+// screen could not be read. No colour is ever given that was not read from the screen.
+TPickOutcome PickFromScreen(TFormScreen& Picker, TColor& Color, QString& Warning);
