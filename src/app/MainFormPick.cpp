@@ -14,13 +14,21 @@ constexpr int UnmapTimeoutMs = 1000;
 
 void TFormMain::PickColorFromScreen()
 {
-    if (!FormScreen || FormScreen->isVisible())
+    if (!FormScreen || FormScreen->isVisible() || FPicking)
         return;
+    // A request to close the window meanwhile (the window manager, the end of the session)
+    // cancels the pick, and the window closes once the pick is over. The modal picker blocks
+    // the main window, and Qt drops the window system's close requests for a blocked window:
+    // the watch passes them on.
+    FPicking = true;
+    FCloseRequested = false;
+    const TCloseRequestWatch watch(this);
     HideMainFormForPick();
     int result = 2;
     try {
         FormScreen->PrepareForShow();
-        result = FormScreen->ShowModal();
+        if (!FCloseRequested)
+            result = FormScreen->ShowModal();
     } catch (...) {
         // A snapshot that cannot be taken (no memory for the picture, say) cancels the pick;
         // the main window comes back all the same.
@@ -30,6 +38,12 @@ void TFormMain::PickColorFromScreen()
         SelectColor(FormScreen->SelectedColor());
     else
         SelectColorCanceled();
+    FPicking = false;
+    if (FCloseRequested) {
+        FCloseRequested = false;
+        close();
+        return;
+    }
     RestoreMainFormAfterPick();
 }
 
