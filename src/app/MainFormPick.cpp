@@ -3,6 +3,9 @@
 // bring the main window back.
 #include "app/MainForm.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
+
 #include "app/Settings.h"
 #include "screen/ScreenForm.h"
 #include "util/MyFunctions.h"
@@ -40,8 +43,13 @@ void TFormMain::PickColorFromScreen()
         SelectColorCanceled();
     FPicking = false;
     if (FCloseRequested) {
+        // Closed where it is: a window hidden for the pick does not come back first. Qt ends the
+        // program when the last visible window closes; a hidden one does not count, so that is
+        // done here.
         FCloseRequested = false;
-        close();
+        const bool hidden = !isVisible();
+        if (close() && hidden && QGuiApplication::quitOnLastWindowClosed())
+            QCoreApplication::quit();
         return;
     }
     RestoreMainFormAfterPick();
