@@ -31,7 +31,11 @@ for hide in 0 1; do
     "$hide" >tintora.ini
   ./tintora >/dev/null 2>"$E2E_TMP/stderr" &
   PID=$!
-  WIN=$(e2e_wait_window Tintora) || e2e_fail "the main window did not appear (HideOnPick=$hide)"
+  WIN=$(e2e_wait_window Tintora) || {
+    cat "$E2E_TMP/stderr" >&2
+    kill -0 "$PID" 2>/dev/null || e2e_fail "tintora ended at start (HideOnPick=$hide)"
+    e2e_fail "the main window did not appear (HideOnPick=$hide)"
+  }
   eval "$(xdotool getwindowgeometry --shell "$WIN")"
   xdotool mousemove $((X + 112)) $((Y + 20)) click 1
   end=$((SECONDS + 10))

@@ -22,7 +22,10 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 ./tintora >"$E2E_TMP/stdout" 2>"$E2E_TMP/stderr" &
 PID=$!
-WIN=$(e2e_wait_window Tintora) || e2e_fail "the main window did not appear"
+WIN=$(e2e_wait_window Tintora) || {
+  cat "$E2E_TMP/stderr" >&2
+  e2e_fail "the main window did not appear"
+}
 
 main_geometry() {
   eval "$(xdotool getwindowgeometry --shell "$WIN")"
