@@ -235,8 +235,7 @@ void TMainEdit::mouseReleaseEvent(QMouseEvent* Event)
 {
     // The middle button pastes the primary selection where the window system has one.
     QClipboard* clipboard = QGuiApplication::clipboard();
-    if (Event->button() == Qt::MiddleButton && clipboard->supportsSelection() && !isReadOnly() &&
-        rect().contains(Event->position().toPoint())) {
+    if (Event->button() == Qt::MiddleButton && clipboard->supportsSelection() && !isReadOnly()) {
         deselect();
         PasteText(clipboard->text(QClipboard::Selection));
         Event->accept();

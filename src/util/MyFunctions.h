@@ -88,8 +88,10 @@ private:
 // available area when Owner is null. Dialogs call it each time they are shown.
 void CenterOnWindow(QWidget* Window, const QWidget* Owner);
 
-// Opens a document, folder or link with the desktop's opener. Returns true when it was
-// accepted; otherwise shows the warning box and returns false.
+// Opens a document, folder or link with the desktop's opener, without waiting for it. Returns
+// true when the opener was started; otherwise (a missing local document, no opener) shows the
+// warning box and returns false. An opener that fails later brings the warning box from the
+// event loop when it ends.
 bool ShellOpen(const QString& Path);
 
 // A modal warning box with the given text and one OK button.
