@@ -57,7 +57,7 @@ public:
         if (message->format != 32 || message->type != FProtocols || message->data.data32[0] != FDeleteWindow)
             return false;
         QWindow* window = FWindow->windowHandle();
-        if (!window || message->window != static_cast<xcb_window_t>(window->winId()))
+        if (!window || !window->handle() || message->window != static_cast<xcb_window_t>(window->winId()))
             return false;
         // Qt delivers it itself unless a modal window other than this one is up.
         const QWindow* modal = QGuiApplication::modalWindow();
