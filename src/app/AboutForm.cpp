@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -219,15 +218,7 @@ void TFormAbout::showEvent(QShowEvent* Event)
     QDialog::showEvent(Event);
     if (Event->spontaneous())
         return;
-    QRect area;
-    if (QWidget* main = parentWidget() ? parentWidget()->window() : nullptr)
-        area = main->frameGeometry();
-    else if (QScreen* screen = QGuiApplication::primaryScreen())
-        area = screen->availableGeometry();
-    if (area.isValid()) {
-        const QSize frame = frameGeometry().size();
-        move(area.center() - QPoint(frame.width() / 2, frame.height() / 2));
-    }
+    CenterOnWindow(this, parentWidget());
 }
 
 void TFormAbout::LabelLinkMouseEnter(QLabel* Sender)

@@ -10,12 +10,14 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QColorDialog>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -31,6 +33,7 @@
 #include "app/Settings.h"
 #include "app/SettingsForm.h"
 #include "color/ColorContrast.h"
+#include "screen/ScreenForm.h"
 #include "spectrum/MySpectrum.h"
 #include "util/MyFunctions.h"
 
@@ -48,6 +51,38 @@ public:
 private:
     int FMaxLength;
 };
+
+// A command button. Besides Space it clicks on Return and on the keypad's Enter while it has the
+// focus, and it never becomes a default button: Enter typed in a field stays the field's.
+class TMainButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* Event) override
+    {
+        const bool enter = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
+        if (enter && (Event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            Event->accept();
+            if (!Event->isAutoRepeat())
+                click();
+            return;
+        }
+        QPushButton::keyPressEvent(Event);
+    }
+};
+
+// The "Paste" item of a line edit's standard context menu: its text is the edit's own translated
+// caption, a tab and the shortcut.
+QAction* PasteAction(const QMenu* Menu)
+{
+    const QString caption = QLineEdit::tr("&Paste");
+    for (QAction* action : Menu->actions()) {
+        if (action->text().section(QLatin1Char('\t'), 0, 0) == caption)
+            return action;
+    }
+    return nullptr;
+}
 
 QIcon LoadIcon(const QString& Path)
 {
@@ -188,11 +223,60 @@ void TMainEdit::keyPressEvent(QKeyEvent* Event)
             return;
         }
     }
+    if (Event->matches(QKeySequence::Paste)) {
+        if (!isReadOnly())
+            PasteText(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+        Event->accept();
+        return;
+    }
     if (FNumbersOnly && ch >= 0x20 && ch != 0x7F && (ch < '0' || ch > '9')) {
         Event->accept(); // a printable non-digit is refused
         return;
     }
     QLineEdit::keyPressEvent(Event);
+}
+
+void TMainEdit::PasteText(const QString& Text)
+{
+    // The first line only: a line copied from an editor or a terminal brings its line break.
+    qsizetype end = Text.indexOf(QLatin1Char('\n'));
+    const qsizetype cr = Text.indexOf(QLatin1Char('\r'));
+    if (cr >= 0 && (end < 0 || cr < end))
+        end = cr;
+    const QString line = end < 0 ? Text : Text.left(end);
+    // As much as fits in place of the selection; nothing when nothing fits.
+    const qsizetype room = FMaxLength - (text().size() - selectedText().size());
+    if (room <= 0 && !line.isEmpty())
+        return;
+    if (line.isEmpty() && !hasSelectedText())
+        return;
+    insert(line.left(room)); // one step of the edit's undo history
+}
+
+void TMainEdit::contextMenuEvent(QContextMenuEvent* Event)
+{
+    // The edit's own menu, with its "Paste" following the rules above.
+    QMenu* menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (QAction* paste = PasteAction(menu)) {
+        disconnect(paste, &QAction::triggered, nullptr, nullptr);
+        connect(paste, &QAction::triggered, this,
+                [this] { PasteText(QGuiApplication::clipboard()->text(QClipboard::Clipboard)); });
+    }
+    menu->popup(Event->globalPos());
+}
+
+void TMainEdit::mouseReleaseEvent(QMouseEvent* Event)
+{
+    // The middle button pastes the primary selection where the window system has one.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (Event->button() == Qt::MiddleButton && clipboard->supportsSelection() && !isReadOnly()) {
+        deselect();
+        PasteText(clipboard->text(QClipboard::Selection));
+        Event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(Event);
 }
 
 void TMainEdit::focusOutEvent(QFocusEvent* Event)
@@ -300,7 +384,7 @@ void TFormMain::CreateControls()
     const QFont labelFont = TintoraFont(13);
 
     auto button = [this](const char* name, int x, int y, int w, int h, const QString& caption, const char* icon) {
-        auto* b = new QPushButton(caption, this);
+        auto* b = new TMainButton(caption, this);
         b->setObjectName(QLatin1String(name));
         b->setGeometry(x, y, w, h);
         b->setIcon(LoadIcon(QLatin1String(icon)));
@@ -537,6 +621,15 @@ void TFormMain::SaveSettings() { SaveSettingsFile(); }
 
 void TFormMain::closeEvent(QCloseEvent* Event)
 {
+    // A request to close during a screen pick ends the pick as a cancel; the window closes as
+    // soon as the pick is over (PickColorFromScreen).
+    if (FPicking) {
+        FCloseRequested = true;
+        if (FormScreen && FormScreen->isVisible())
+            FormScreen->close();
+        Event->ignore();
+        return;
+    }
     try {
         SaveSettings();
     } catch (const std::exception& e) {

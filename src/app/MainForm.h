@@ -26,7 +26,9 @@ class TSpectrumPivot;
 // - NumbersOnly: typed characters other than the digits 0..9 are refused (pasting is not
 //   filtered, and text set by the program is never filtered);
 // - MaxLength: limits what the user types or pastes, never text set by the program (so a
-//   stepped value such as "1000" is shown whole);
+//   stepped value such as "1000" is shown whole). A key typed at the limit is refused; pasted
+//   text (Ctrl+V, Shift+Insert, the context menu, the middle button) is cut to its first line
+//   and then to the room that MaxLength leaves, as a single-line edit of the platform does;
 // - three hooks: OnExit when the focus moves to another control of the window, OnKeyDown with
 //   the key code before the edit sees the key (setting it to 0 swallows the key), OnKeyPress
 //   with the typed character (13 for Enter, 27 for Escape; setting it to 0 swallows it).
@@ -44,9 +46,14 @@ public:
     std::function<void(int& Key)> OnKeyDown;
     std::function<void(int& Key)> OnKeyPress;
 
+    // Inserts text as pasted: its first line, as much of it as fits, in place of the selection.
+    void PasteText(const QString& Text);
+
 protected:
     void keyPressEvent(QKeyEvent* Event) override;
     void focusOutEvent(QFocusEvent* Event) override;
+    void contextMenuEvent(QContextMenuEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
 
 private:
     bool FNumbersOnly = false;
@@ -213,6 +220,9 @@ private:
     void UpdateWebHexHash();
 
     std::unique_ptr<TSpectrumPivot> FSpectrumPivot;
+    // From the start of a screen pick to its end; a close request meanwhile waits for the end.
+    bool FPicking = false;
+    bool FCloseRequested = false;
     QColorDialog* FColorDialog = nullptr;
     int FClipboardWriteCount = 0;
 };

@@ -3,6 +3,9 @@
 // bring the main window back.
 #include "app/MainForm.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
+
 #include "app/Settings.h"
 #include "screen/ScreenForm.h"
 #include "util/MyFunctions.h"
@@ -14,16 +17,35 @@ constexpr int UnmapTimeoutMs = 1000;
 
 void TFormMain::PickColorFromScreen()
 {
-    if (!FormScreen || FormScreen->isVisible())
+    if (!FormScreen || FormScreen->isVisible() || FPicking)
         return;
+    // A request to close the window meanwhile (the window manager, the end of the session)
+    // cancels the pick, and the window closes once the pick is over. The modal picker blocks
+    // the main window, and Qt drops the window system's close requests for a blocked window:
+    // the watch passes them on.
+    FPicking = true;
+    FCloseRequested = false;
+    const TCloseRequestWatch watch(this);
     HideMainFormForPick();
     TColor color = 0;
     QString warning;
-    // Never a colour that was not read from the screen: a failed pick is a cancel.
-    if (PickFromScreen(*FormScreen, color, warning) == TPickOutcome::Picked)
+    // Never a colour that was not read from the screen: a failed pick is a cancel. A close
+    // request while the snapshot is taken ends the pick before the picker shows.
+    if (PickFromScreen(*FormScreen, color, warning, [this] { return FCloseRequested; }) == TPickOutcome::Picked)
         SelectColor(color);
     else
         SelectColorCanceled();
+    FPicking = false;
+    if (FCloseRequested) {
+        // Closed where it is: a window hidden for the pick does not come back first. Qt ends the
+        // program when the last visible window closes; a hidden one does not count, so that is
+        // done here.
+        FCloseRequested = false;
+        const bool hidden = !isVisible();
+        if (close() && hidden && QGuiApplication::quitOnLastWindowClosed())
+            QCoreApplication::quit();
+        return;
+    }
     RestoreMainFormAfterPick();
     if (!warning.isEmpty())
         MessageDlgWarning(warning);

@@ -85,9 +85,12 @@ TFormSettings::TFormSettings(QWidget* parent)
 
 void TFormSettings::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event); // centres the dialog on the main window
-    if (!event->spontaneous())
-        FormShow();
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    // Centred on the main window each time it is shown.
+    CenterOnWindow(this, parentWidget());
+    FormShow();
 }
 
 void TFormSettings::keyPressEvent(QKeyEvent* event)

@@ -729,12 +729,14 @@ void TFormScreen::UpdateColorLabels(TColor Color)
     LabelCMYK->setText(r.CMYK);
 }
 
-TPickOutcome PickFromScreen(TFormScreen& Picker, TColor& Color, QString& Warning)
+TPickOutcome PickFromScreen(TFormScreen& Picker, TColor& Color, QString& Warning, const std::function<bool()>& Stop)
 {
     Warning.clear();
     try {
         QString why;
         const TCaptureStatus status = Picker.PrepareForShow(&why);
+        if (Stop && Stop())
+            return TPickOutcome::Canceled;
         if (status == TCaptureStatus::Ok) {
             if (Picker.ShowModal() != 1)
                 return TPickOutcome::Canceled;

@@ -252,5 +252,7 @@ enum class TPickOutcome { Picked, Canceled, Failed };
 
 // One whole pick: the snapshot and the picker over it or, where no snapshot can be had, the
 // desktop's own colour picker. Color is set only for Picked; Warning, for Failed, says why the
-// screen could not be read. No colour is ever given that was not read from the screen.
-TPickOutcome PickFromScreen(TFormScreen& Picker, TColor& Color, QString& Warning);
+// screen could not be read. No colour is ever given that was not read from the screen. Stop,
+// when given and true once the snapshot is taken, cancels the pick before the picker shows.
+TPickOutcome PickFromScreen(TFormScreen& Picker, TColor& Color, QString& Warning,
+                            const std::function<bool()>& Stop = {});

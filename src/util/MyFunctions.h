@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QFont>
 #include <QIcon>
@@ -75,8 +76,29 @@ bool WaitUntilUnmapped(QWidget* Window, int TimeoutMs);
 // Switches the window manager's show/hide animations of one window off or back on.
 void SetTransitionsDisabled(QWidget* Window, bool Disabled);
 
-// Opens a document, folder or link with the desktop's opener. Returns true when it was
-// accepted; otherwise shows the warning box and returns false.
+// For as long as it lives, the window system's requests to close Window reach it as close()
+// also while a modal window blocks it (Qt drops them then). On X11 that is the window manager's
+// WM_DELETE_WINDOW; elsewhere the watch does nothing.
+class TCloseRequestWatch {
+public:
+    explicit TCloseRequestWatch(QWidget* Window);
+    ~TCloseRequestWatch();
+    TCloseRequestWatch(const TCloseRequestWatch&) = delete;
+    TCloseRequestWatch& operator=(const TCloseRequestWatch&) = delete;
+
+private:
+    class TFilter;
+    std::unique_ptr<TFilter> FFilter;
+};
+
+// Centres the top-level Window on Owner's window (frame on frame), or on the primary screen's
+// available area when Owner is null. Dialogs call it each time they are shown.
+void CenterOnWindow(QWidget* Window, const QWidget* Owner);
+
+// Opens a document, folder or link with the desktop's opener, without waiting for it. Returns
+// true when the opener was started; otherwise (a missing local document, no opener) shows the
+// warning box and returns false. An opener that fails later brings the warning box from the
+// event loop when it ends.
 bool ShellOpen(const QString& Path);
 
 // A modal warning box with the given text and one OK button.

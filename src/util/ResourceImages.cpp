@@ -1,10 +1,14 @@
 #include "util/MyFunctions.h"
 
+#include <QFile>
 #include <QImageReader>
 #include <QPixmap>
 
 QImage LoadResourcePng(const QString& Path)
 {
+    // Only what exists is read: a reader given a missing file complains on standard error.
+    if (!QFile::exists(Path))
+        return QImage();
     QImageReader Reader(Path, "png");
     Reader.setAutoDetectImageFormat(false);
     return Reader.read();

@@ -6,19 +6,18 @@
 // a link always begins with its scheme.
 //
 // Failures are found out rather than assumed away: a local document that does not exist is
-// reported before anything is started (system error 2), a missing opener gives the error of the
-// failed start, and an opener that gives up (no program for the document, a failed action)
-// is reported with an error number that matches its exit status. An opener that is still running
-// after a short wait has handed the document on to a program that keeps it open in the
-// foreground; that counts as accepted, and the opener is left to finish on its own.
+// reported before anything is started (system error 2), and a missing opener gives the error of
+// the failed start, both at once. The opener itself is not waited for: it may take a while (it
+// starts a browser, or waits for the program that shows the document), and the user interface
+// goes on meanwhile. When it ends, whenever that is, an opener that gave up (no program for the
+// document, a failed action) is reported with an error number that matches its exit status.
 #include "util/MyFunctions.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,13 +26,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSocketNotifier>
+#include <QTimer>
 #include <QUrl>
 
 extern char** environ;
 
 namespace {
-
-constexpr auto OpenerWait = std::chrono::milliseconds(1500);
 
 // The system's message text for an error number.
 QString SysErrorMessage(int Code) { return QString::fromLocal8Bit(std::strerror(Code)); }
@@ -98,8 +97,70 @@ int OpenerExitError(int Status)
     }
 }
 
-// Starts the opener with one argument. Returns 0 when it was accepted, otherwise an error number.
-int RunOpener(const QByteArray& Argument)
+// Watches one opener that is running, without blocking: the opener's end makes its process
+// descriptor readable (a timer looks instead where the system has no process descriptors).
+// Reports a failure when the opener ends with one, and goes away when it has ended.
+class TOpenerWatch : public QObject {
+public:
+    TOpenerWatch(pid_t Pid, const QString& Path) : QObject(QCoreApplication::instance()), FPid(Pid), FPath(Path)
+    {
+        FPidFd = static_cast<int>(syscall(SYS_pidfd_open, Pid, 0));
+        if (FPidFd >= 0) {
+            FNotifier = new QSocketNotifier(FPidFd, QSocketNotifier::Read, this);
+            connect(FNotifier, &QSocketNotifier::activated, this, &TOpenerWatch::Check);
+        } else {
+            FTimer = new QTimer(this);
+            connect(FTimer, &QTimer::timeout, this, &TOpenerWatch::Check);
+            FTimer->start(PollMs);
+        }
+    }
+    ~TOpenerWatch() override
+    {
+        if (FPidFd >= 0)
+            ::close(FPidFd);
+    }
+    TOpenerWatch(const TOpenerWatch&) = delete;
+    TOpenerWatch& operator=(const TOpenerWatch&) = delete;
+
+private:
+    static constexpr int PollMs = 100;
+
+    void Check()
+    {
+        int status = 0;
+        pid_t done = waitpid(FPid, &status, WNOHANG);
+        while (done < 0 && errno == EINTR)
+            done = waitpid(FPid, &status, WNOHANG);
+        if (done == 0)
+            return; // still running
+        // Ended (or reaped elsewhere, which says nothing about how it ended). Nothing more comes
+        // from here, also while a warning box runs its own event loop below.
+        if (FNotifier)
+            FNotifier->setEnabled(false);
+        if (FTimer)
+            FTimer->stop();
+        deleteLater();
+        int error = 0;
+        if (done == FPid) {
+            if (WIFEXITED(status))
+                error = WEXITSTATUS(status) == 0 ? 0 : OpenerExitError(WEXITSTATUS(status));
+            else
+                error = EIO; // killed by a signal
+        }
+        if (error != 0)
+            Fail(FPath, error);
+    }
+
+    const pid_t FPid;
+    const QString FPath;
+    int FPidFd = -1;
+    QSocketNotifier* FNotifier = nullptr;
+    QTimer* FTimer = nullptr;
+};
+
+// Starts the opener with one argument. Returns 0 when it started, otherwise an error number; a
+// started opener is watched until it ends and reports its own failure then, as Path.
+int StartOpener(const QByteArray& Argument, const QString& Path)
 {
     char program[] = "xdg-open";
     QByteArray argument = Argument;
@@ -120,29 +181,10 @@ int RunOpener(const QByteArray& Argument)
     posix_spawnattr_destroy(&attr);
     if (spawned != 0)
         return spawned;
-
-    const auto deadline = std::chrono::steady_clock::now() + OpenerWait;
-    for (;;) {
-        int status = 0;
-        const pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid) {
-            if (WIFEXITED(status))
-                return WEXITSTATUS(status) == 0 ? 0 : OpenerExitError(WEXITSTATUS(status));
-            return EIO; // killed by a signal
-        }
-        if (done < 0 && errno != EINTR)
-            return 0; // the child was reaped elsewhere; it did start
-        if (std::chrono::steady_clock::now() >= deadline)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    // Still running: the document is open in a program that the opener waits for. Collect the
-    // opener's exit status when it ends so that it does not linger as a zombie.
-    std::thread([pid] {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
+    // Owned by the application object; it deletes itself when the opener has ended. Without an
+    // application object there is no event loop to watch from, and the opener is left alone.
+    if (QCoreApplication::instance())
+        new TOpenerWatch(pid, Path);
     return 0;
 }
 
@@ -170,7 +212,7 @@ bool ShellOpen(const QString& Path)
         if (!QFileInfo::exists(target))
             return Fail(Path, ENOENT);
     }
-    const int error = RunOpener(QFile::encodeName(target));
+    const int error = StartOpener(QFile::encodeName(target), Path);
     if (error != 0)
         return Fail(Path, error);
     return true;

@@ -162,9 +162,9 @@ TEST_F(HelpTest, MenuItemsRunTheirActions)
     EXPECT_FALSE(FormAbout->isVisible());
 
     Menu->PM_About->findChild<QAction*>(QStringLiteral("MI_Website"))->trigger();
-    EXPECT_EQ(Opener.Arguments(), QStringList{QStringLiteral(TINTORA_WEBSITE)});
+    EXPECT_EQ(Opener.TakeArguments(), QStringList{QStringLiteral(TINTORA_WEBSITE)});
     Menu->PM_About->findChild<QAction*>(QStringLiteral("MI_Forum"))->trigger();
-    EXPECT_EQ(Opener.Arguments(), QStringList{QStringLiteral(TINTORA_FORUM)});
+    EXPECT_EQ(Opener.TakeArguments(), QStringList{QStringLiteral(TINTORA_FORUM)});
     EXPECT_EQ(Messages.size(), 1);
 
     Menu->PM_About->findChild<QAction*>(QStringLiteral("MI_About"))->trigger();
@@ -308,10 +308,10 @@ TEST_F(HelpTest, LinksOpenMailAndWebsite)
 {
     ShowAbout();
     QTest::mouseClick(FormAbout->Label_Email, Qt::LeftButton, Qt::NoModifier, FormAbout->Label_Email->rect().center());
-    EXPECT_EQ(Opener.Arguments(), QStringList{QStringLiteral("mailto:" TINTORA_SUPPORT_EMAIL "?subject=Tintora")});
+    EXPECT_EQ(Opener.TakeArguments(), QStringList{QStringLiteral("mailto:" TINTORA_SUPPORT_EMAIL "?subject=Tintora")});
     QTest::mouseClick(FormAbout->Label_Website, Qt::LeftButton, Qt::NoModifier,
                       FormAbout->Label_Website->rect().center());
-    EXPECT_EQ(Opener.Arguments(), QStringList{QStringLiteral(TINTORA_WEBSITE)});
+    EXPECT_EQ(Opener.TakeArguments(), QStringList{QStringLiteral(TINTORA_WEBSITE)});
 
     // A right click on a link opens nothing.
     Opener.Install(0);

@@ -7,7 +7,9 @@
 
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QContextMenuEvent>
 #include <QFile>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -403,6 +405,164 @@ TEST_F(MainFormTest, NumericFieldsAdmitOnlyDigitsUpToThree)
     hex->clear();
     QTest::keyClicks(hex, "ab cdefgh");
     EXPECT_EQ(hex->text(), QStringLiteral("ab cde"));
+}
+
+namespace {
+
+// How a paste reaches a field.
+enum class PasteBy { CtrlV, ShiftInsert, ContextMenu };
+
+void PasteInto(TMainEdit* Edit, PasteBy How)
+{
+    switch (How) {
+    case PasteBy::CtrlV:
+        QTest::keyClick(Edit, Qt::Key_V, Qt::ControlModifier);
+        break;
+    case PasteBy::ShiftInsert:
+        QTest::keyClick(Edit, Qt::Key_Insert, Qt::ShiftModifier);
+        break;
+    case PasteBy::ContextMenu: {
+        // The edit's menu pops up; its "Paste" is chosen.
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), Edit->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(Edit, &event);
+        QMenu* menu = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible())
+                menu = m;
+        }
+        ASSERT_NE(menu, nullptr);
+        QAction* paste = nullptr;
+        for (QAction* a : menu->actions()) {
+            if (a->text().startsWith(QLineEdit::tr("&Paste")))
+                paste = a;
+        }
+        ASSERT_NE(paste, nullptr);
+        paste->trigger();
+        menu->close();
+        break;
+    }
+    }
+}
+
+struct PasteCase {
+    const char* Field;
+    const char* Before; // the field's text; "|" marks the cursor, "[...]" the selection
+    const char* Pasted; // the clipboard's text
+    const char* After;
+};
+
+} // namespace
+
+// Pasting takes the clipboard's first line and as much of it as the field's MaxLength leaves
+// room for, in place of the selection, by every way of pasting.
+TEST_F(MainFormTest, PasteTakesTheFirstLineCutToTheRoomLeft)
+{
+    const PasteCase cases[] = {
+        {"Edit_Hex", "[FFFFFF]", "123456\n", "123456"},
+        {"Edit_Hex", "[FFFFFF]", "123456\r\nsecond line", "123456"},
+        {"Edit_Hex", "[FFFFFF]", "1234567890", "123456"},
+        {"Edit_WebHex", "[#FFFFFF]", "#123456 ", "#123456"},
+        {"Edit_WebHex", "[#FFFFFF]", "\nabc", ""},
+        {"Edit_CSS", "[255,255,255]", "18,52,86\n", "18,52,86"},
+        {"Edit_CSS", "255,255,255|", ",12345", "255,255,255,1"},
+        {"Edit_RGB_R", "[255]", " 200\n", " 20"},
+        {"Edit_RGB_R", "2[5]5", "1234", "215"},
+        {"Edit_RGB_R", "255|", "7", "255"}, // no room: nothing changes
+        {"Edit_RGB_G", "|255", "", "255"},
+    };
+    Create();
+    for (PasteBy how : {PasteBy::CtrlV, PasteBy::ShiftInsert, PasteBy::ContextMenu}) {
+        for (const PasteCase& c : cases) {
+            SCOPED_TRACE(std::string(c.Field) + " '" + c.Before + "' + '" + c.Pasted + "' by " +
+                         std::to_string(static_cast<int>(how)));
+            auto* edit = Form->findChild<TMainEdit*>(QLatin1String(c.Field));
+            ASSERT_NE(edit, nullptr);
+            QString before = QString::fromUtf8(c.Before);
+            const qsizetype open = before.indexOf(QLatin1Char('[')), cursor = before.indexOf(QLatin1Char('|'));
+            before.remove(QLatin1Char('[')).remove(QLatin1Char(']')).remove(QLatin1Char('|'));
+            edit->setText(before);
+            if (open >= 0)
+                edit->setSelection(int(open), int(QString::fromUtf8(c.Before).indexOf(QLatin1Char(']')) - open - 1));
+            else
+                edit->setCursorPosition(int(cursor));
+            QGuiApplication::clipboard()->setText(QString::fromUtf8(c.Pasted));
+            PasteInto(edit, how);
+            EXPECT_EQ(edit->text(), QString::fromUtf8(c.After));
+        }
+    }
+}
+
+// A pasted line commits by the usual rules; typing at the limit is still refused.
+TEST_F(MainFormTest, PastedTextCommitsAsTyped)
+{
+    Create();
+    Field("Edit_WebHex")->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("#123456 \n"));
+    PasteInto(Form->Edit_WebHex, PasteBy::CtrlV);
+    QTest::keyClick(Form->Edit_WebHex, Qt::Key_Return);
+    EXPECT_EQ(SelectedColor, 0x563412);
+    EXPECT_EQ(Texts(), k123456);
+
+    // Not a number: the fields are restored, as for typed text.
+    Field("Edit_RGB_B")->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("abc\n"));
+    PasteInto(Form->Edit_RGB_B, PasteBy::CtrlV);
+    EXPECT_EQ(Field("Edit_RGB_B")->text(), QStringLiteral("abc")); // pasting is not filtered
+    QTest::keyClick(Form->Edit_RGB_B, Qt::Key_Return);
+    EXPECT_EQ(Texts(), k123456);
+
+    Field("Edit_Hex")->setCursorPosition(6);
+    QTest::keyClicks(Form->Edit_Hex, "7");
+    EXPECT_EQ(Field("Edit_Hex")->text(), QStringLiteral("563412"));
+}
+
+// Return and the keypad's Enter click a focused command button, as Space does; no button is a
+// default button, so Enter in a field clicks none of them.
+TEST_F(MainFormTest, EnterClicksTheFocusedButtonOnly)
+{
+    CreateShown();
+    const std::vector<QPushButton*> buttons = {Form->BB_ColorScreen, Form->BB_ColorDialog, Form->BB_Settings,
+                                               Form->BB_About};
+    std::vector<int> clicks(buttons.size(), 0);
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        QObject::disconnect(buttons[i], &QPushButton::clicked, nullptr, nullptr); // count, don't act
+        QObject::connect(buttons[i], &QPushButton::clicked, [&clicks, i] { ++clicks[i]; });
+    }
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+        {Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Enter, Qt::KeypadModifier}, {Qt::Key_Space, Qt::NoModifier}};
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        buttons[i]->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), buttons[i]);
+        for (const auto& [key, modifiers] : keys)
+            QTest::keyClick(buttons[i], key, modifiers);
+        QTest::keyClick(buttons[i], Qt::Key_Return, Qt::ControlModifier); // not a plain Enter
+        EXPECT_EQ(clicks[i], 3) << buttons[i]->objectName().toStdString();
+        EXPECT_FALSE(buttons[i]->isDefault());
+    }
+    clicks.assign(buttons.size(), 0);
+    Form->Edit_RGB_R->setFocus(Qt::TabFocusReason);
+    Form->Edit_RGB_R->setText("18");
+    QTest::keyClick(Form->Edit_RGB_R, Qt::Key_Return);
+    QTest::keyClick(Form->Edit_RGB_R, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(SelectedColor, 0xFFFF12);
+    EXPECT_EQ(clicks, std::vector<int>(buttons.size(), 0));
+}
+
+// The real handler: Return on the focused "Settings" opens the settings dialog.
+TEST_F(MainFormTest, ReturnOnSettingsOpensTheDialog)
+{
+    CreateShown();
+    FormSettings = new TFormSettings(Form.get());
+    bool shown = false;
+    QTimer::singleShot(0, FormSettings, [&shown] {
+        shown = FormSettings->isVisible();
+        FormSettings->reject();
+    });
+    Form->BB_Settings->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(Form->BB_Settings, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the timer's turn, had the dialog not run
+    EXPECT_TRUE(shown);
+    FormSettings = nullptr; // deleted with the window
 }
 
 TEST_F(MainFormTest, LeavingAFieldCommitsItButLosingActivationDoesNot)

@@ -1,6 +1,8 @@
 // The main window's side of the screen pick (offscreen platform, three monitors): the pick ends
 // in SelectColor or SelectColorCanceled, and with HideOnPick the main window is off the screen
-// during the pick and back afterwards, however the pick ended.
+// during the pick and back afterwards, however the pick ended; a close request during the pick
+// waits for its end.
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -122,6 +124,33 @@ INSTANTIATE_TEST_SUITE_P(
                                      QTest::mouseClick(F.windowHandle(), Qt::RightButton, {}, QPoint(2020, 100));
                                  }}),
     [](const auto& Info) { return "cancel" + std::to_string(Info.index); });
+
+class ScreenPickCloseTest : public ScreenPickTest, public ::testing::WithParamInterface<bool> {};
+
+// A request to close the main window during the pick (the session ends, say) ends the pick as a
+// cancel; then the window closes as asked, without coming back first, and saves the settings.
+TEST_P(ScreenPickCloseTest, CloseRequestCancelsThePickThenCloses)
+{
+    HideOnPick = GetParam();
+    QCursor::setPos(100, 100);
+    int closeCalls = 0;
+    PickWith([&] {
+        ++closeCalls;
+        Main->close();
+        EXPECT_FALSE(QFile::exists(Dir.filePath(QStringLiteral("tintora.ini")))) << "saved before the pick ended";
+    });
+    EXPECT_EQ(closeCalls, 1);
+    EXPECT_FALSE(Picker->isVisible());
+    EXPECT_FALSE(Main->isVisible());
+    EXPECT_EQ(SelectedColor, 0x123456);
+    QFile ini(Dir.filePath(QStringLiteral("tintora.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray saved = ini.readAll();
+    EXPECT_TRUE(saved.contains("SelectedColor=1193046\r\n")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains(GetParam() ? "HideOnPick=1\r\n" : "HideOnPick=0\r\n")) << saved.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(HideOnPick, ScreenPickCloseTest, ::testing::Bool());
 
 TEST_F(ScreenPickTest, HideOnPickTakesTheMainWindowAwayForThePickOnly)
 {
