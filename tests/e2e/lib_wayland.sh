@@ -84,7 +84,7 @@ wl_start() {
   WL_DIR="$E2E_TMP/wl"
   mkdir -p "$WL_DIR"/{home,run,portals,path,bin,dbus-services}
   chmod 700 "$WL_DIR/run"
-  cp "$TINTORA_BIN" "$WL_DIR/bin/tintora"
+  [ -z "${TINTORA_BIN:-}" ] || cp "$TINTORA_BIN" "$WL_DIR/bin/tintora"
   cp "$TINTORA_TOOLS/tintora_wlpattern" "$TINTORA_TOOLS/tintora_wlinput" "$WL_DIR/bin/"
   # The portal offers its Screenshot interface only when some backend also declares the Access
   # interface (on a full desktop the GTK backend does); this declaration stands in for it.
