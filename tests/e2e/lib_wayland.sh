@@ -54,7 +54,7 @@ wl_wait() {
   shift 2
   local end=$((SECONDS + seconds))
   while [ $SECONDS -lt "$end" ]; do
-    "$@" && return 0
+    "$@" >/dev/null && return 0
     sleep 0.05
   done
   e2e_fail "$what (after ${seconds}s)"
