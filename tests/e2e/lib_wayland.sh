@@ -151,7 +151,7 @@ wl_find_sockets() {
 
 wl_read_layout() {  # sets WL_WIDTH and WL_HEIGHT from the compositor's output rectangle
   local rect
-  rect=$(wl_user swaymsg -r -t get_outputs 2>/dev/null | python3 -c '
+  rect=$(wl_user timeout 5 swaymsg -r -t get_outputs 2>/dev/null | python3 -c '
 import json, sys
 o = [o for o in json.load(sys.stdin) if o.get("active")][0]["rect"]
 print(o["width"], o["height"])') || return 1
@@ -161,7 +161,7 @@ print(o["width"], o["height"])') || return 1
 
 # wl_windows: one line per window on the compositor: PID FULLSCREEN X Y W H TITLE (logical pixels).
 wl_windows() {
-  wl_user swaymsg -r -t get_tree 2>/dev/null | python3 -c '
+  wl_user timeout 5 swaymsg -r -t get_tree 2>/dev/null | python3 -c '
 import json, sys
 def walk(n):
     if n.get("pid") is not None and n.get("type") in ("con", "floating_con"):
@@ -217,7 +217,7 @@ wl_logical() {
 # wl_grim FILE: a screenshot of the whole layout as PPM, as the portal's backend takes it; sets
 # WL_SHOT_W, WL_SHOT_H and WL_SHOT_SCALE (device pixels per logical pixel).
 wl_grim() {
-  wl_user grim -t ppm "$1" || e2e_fail "grim could not take a screenshot"
+  wl_user timeout 20 grim -t ppm "$1" || e2e_fail "grim could not take a screenshot"
   read -r WL_SHOT_W WL_SHOT_H < <(head -c 64 "$1" | python3 -c '
 import sys
 parts = sys.stdin.buffer.read().split()
