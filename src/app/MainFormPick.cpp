@@ -6,6 +6,7 @@
 #include "app/Settings.h"
 #include "screen/ScreenForm.h"
 #include "util/MyFunctions.h"
+#include "util/PlatformServices.h"
 
 namespace {
 // How long the hidden main window may take to leave the screen.
@@ -18,19 +19,40 @@ void TFormMain::PickColorFromScreen()
         return;
     HideMainFormForPick();
     int result = 2;
+    bool picked = false; // the desktop's own colour picker gave the colour
+    TColor color = 0;
+    QString warning;
     try {
-        FormScreen->PrepareForShow();
-        result = FormScreen->ShowModal();
+        QString why;
+        const TCaptureStatus status = FormScreen->PrepareForShow(&why);
+        if (status == TCaptureStatus::Ok) {
+            result = FormScreen->ShowModal();
+        } else if (status == TCaptureStatus::Failed) {
+            // No picture: the desktop's own colour picker, where it has one, is the second way.
+            QString pickWhy;
+            const TCaptureStatus pick = FormScreen->Services().Snapshot->PickColor(color, pickWhy);
+            if (pick == TCaptureStatus::Ok)
+                picked = true;
+            else if (pick == TCaptureStatus::Failed)
+                warning = CannotReadScreenText(pickWhy.isEmpty() ? why : why + QLatin1Char('\n') + pickWhy);
+        }
     } catch (...) {
         // A snapshot that cannot be taken (no memory for the picture, say) cancels the pick;
         // the main window comes back all the same.
         result = 2;
+        picked = false;
+        warning = CannotReadScreenText(QString());
     }
-    if (result == 1)
+    // Never a colour that was not read from the screen: a failed pick is a cancel.
+    if (picked)
+        SelectColor(color);
+    else if (result == 1)
         SelectColor(FormScreen->SelectedColor());
     else
         SelectColorCanceled();
     RestoreMainFormAfterPick();
+    if (!warning.isEmpty())
+        MessageDlgWarning(warning);
 }
 
 void TFormMain::HideMainFormForPick()

@@ -7,10 +7,20 @@
 #include "app/SettingsForm.h"
 #include "screen/MyCursors.h"
 #include "screen/ScreenForm.h"
+#include "util/PlatformServices.h"
 
 int main(int argc, char** argv)
 {
+    // In a Wayland session the native platform (only there can the picker cover every monitor
+    // and read the screen through the desktop); X11 where it is not available. A platform that
+    // the user chose (QT_QPA_PLATFORM) stays.
+    const QByteArray platform =
+        ChooseQtPlatform(qgetenv("QT_QPA_PLATFORM"), qgetenv("WAYLAND_DISPLAY"), qgetenv("XDG_SESSION_TYPE"));
+    if (!platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
     QApplication app(argc, argv);
+    // The screen pick's services for this platform, chosen once.
+    PlatformServices();
     QApplication::setApplicationName(QStringLiteral("Tintora"));
     LoadCustomCursors();
 

@@ -21,8 +21,8 @@ TScreenMouseHook* MouseHook = nullptr;
 // ---------------------------------------------------------------------------------------------
 // The mouse hook
 
-TScreenMouseHook::TScreenMouseHook(TFormScreen* Target, QList<TScreenScale> Scales)
-    : FTarget(Target), FScales(std::move(Scales))
+TScreenMouseHook::TScreenMouseHook(TFormScreen* Target, QList<TScreenScale> Scales, bool EnterMoves)
+    : FTarget(Target), FScales(std::move(Scales)), FEnterMoves(EnterMoves)
 {
 }
 
@@ -37,6 +37,13 @@ bool TScreenMouseHook::eventFilter(QObject* Watched, QEvent* Event)
         switch (Event->type()) {
         case QEvent::MouseMove: {
             const QPoint p = LogicalToDevice(FScales, static_cast<QMouseEvent*>(Event)->globalPosition());
+            QCoreApplication::postEvent(FTarget, new TScreenMessage(WM_SCREEN_MOUSEMOVE, p.x(), p.y()));
+            break;
+        }
+        case QEvent::Enter: {
+            if (!FEnterMoves)
+                break;
+            const QPoint p = LogicalToDevice(FScales, static_cast<QEnterEvent*>(Event)->globalPosition());
             QCoreApplication::postEvent(FTarget, new TScreenMessage(WM_SCREEN_MOUSEMOVE, p.x(), p.y()));
             break;
         }
@@ -88,17 +95,51 @@ void TImageView::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     if (FDevicePixels) {
-        // One image pixel on one device pixel: undo the device pixel ratio, so that the painter
-        // copies the picture without any scaling.
         const qreal dpr = devicePixelRatioF();
-        p.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
         const QRect device(0, 0, int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));
-        if (!QRect(QPoint(0, 0), Picture.size()).contains(device))
-            p.fillRect(device, Qt::black);
-        p.drawImage(QPoint(0, 0), Picture);
+        const QRect source = Source.isNull() ? device : Source;
+        // Where the picture pixel P shows, in the painter's coordinates.
+        QRectF pixel;
+        if (source.size() == device.size()) {
+            // One image pixel on one device pixel: undo the device pixel ratio, so that the
+            // painter copies the picture without any scaling.
+            p.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
+            if (!QRect(QPoint(0, 0), Picture.size()).contains(source))
+                p.fillRect(device, Qt::black);
+            p.drawImage(QPoint(0, 0), Picture, source);
+            pixel = QRectF(Marker - source.topLeft(), QSizeF(1, 1));
+        } else {
+            // The window system scales the window by a factor that is not its device pixel
+            // ratio: the part is stretched over the view, without smoothing.
+            p.fillRect(rect(), Qt::black);
+            p.drawImage(QRectF(rect()), Picture, QRectF(source));
+            const double sx = double(width()) / std::max(1, source.width());
+            const double sy = double(height()) / std::max(1, source.height());
+            pixel = QRectF((Marker.x() - source.x()) * sx, (Marker.y() - source.y()) * sy, sx, sy);
+        }
+        if (ShowMarker)
+            DrawMarker(p, pixel);
     } else {
         p.drawImage(QRectF(rect()), Picture, QRectF(Picture.rect()));
     }
+}
+
+void TImageView::DrawMarker(QPainter& P, const QRectF& Pixel)
+{
+    // Four arms around the pixel, leaving it open: black on a white outline, so that they show
+    // on any colour.
+    const QPointF c = Pixel.center();
+    const double gap = std::max(Pixel.width(), Pixel.height()) / 2 + 2;
+    const double arm = gap + 6;
+    const QLineF arms[] = {{c.x() - arm, c.y(), c.x() - gap, c.y()},
+                           {c.x() + gap, c.y(), c.x() + arm, c.y()},
+                           {c.x(), c.y() - arm, c.x(), c.y() - gap},
+                           {c.x(), c.y() + gap, c.x(), c.y() + arm}};
+    P.setRenderHint(QPainter::Antialiasing, false);
+    P.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::SquareCap));
+    P.drawLines(arms, 4);
+    P.setPen(QPen(Qt::black, 1, Qt::SolidLine, Qt::FlatCap));
+    P.drawLines(arms, 4);
 }
 
 TReadoutLabel::TReadoutLabel(QWidget* Parent) : QWidget(Parent), FMetrics(font()) { FitText(); }
@@ -138,7 +179,38 @@ void TReadoutLabel::paintEvent(QPaintEvent*)
 // ---------------------------------------------------------------------------------------------
 // The picker window
 
-TFormScreen::TFormScreen(QWidget* parent) : QWidget(parent) { FormCreate(); }
+TScreenSurface::TScreenSurface(TFormScreen* Owner, Qt::WindowFlags Flags) : QWidget(Owner, Flags), FOwner(Owner)
+{
+    setObjectName(QStringLiteral("FormScreenSurface"));
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::StrongFocus);
+    Image = new TImageView(this, true);
+    Image->setObjectName(QStringLiteral("Image"));
+}
+
+void TScreenSurface::keyPressEvent(QKeyEvent* Event)
+{
+    FOwner->FormKeyDown(Event->key(), Event->modifiers());
+    QWidget::keyPressEvent(Event);
+}
+
+void TScreenSurface::closeEvent(QCloseEvent* Event)
+{
+    if (FOwner->FInModal) {
+        FOwner->FinishPick(false);
+        Event->ignore();
+        return;
+    }
+    QWidget::closeEvent(Event);
+}
+
+void TScreenSurface::resizeEvent(QResizeEvent* Event)
+{
+    QWidget::resizeEvent(Event);
+    Image->setGeometry(rect());
+}
+
+TFormScreen::TFormScreen(QWidget* parent) : QWidget(parent), FServices(PlatformServices()) { FormCreate(); }
 
 TFormScreen::~TFormScreen()
 {
@@ -150,10 +222,8 @@ TFormScreen::~TFormScreen()
 void TFormScreen::FormCreate()
 {
     setObjectName(QStringLiteral("FormScreen"));
-    // Borderless, above ordinary windows, and placed by this program alone: the window manager
-    // neither moves it nor frames it. Such a window gets no focus from the window manager, so
-    // showing it also grabs the keyboard (TakeInput).
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint);
+    // Borderless and above ordinary windows; how it covers the monitors is the platform's.
+    setWindowFlags(FServices.PickerWindow->SurfaceFlags());
     setWindowModality(Qt::ApplicationModal);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::StrongFocus);
@@ -203,32 +273,118 @@ void TFormScreen::SetSnapshotProvider(std::function<void(QImage&)> Provider)
     FSnapshotProvider = std::move(Provider);
 }
 
-void TFormScreen::PrepareForShow()
+void TFormScreen::SetServices(const TPlatformServices& Services)
 {
-    FScales = CurrentScreenScales();
-    FDesktop = DesktopDeviceRect(FScales);
+    FServices = Services;
+    setWindowFlags(FServices.PickerWindow->SurfaceFlags());
+    setWindowModality(Qt::ApplicationModal);
+}
+
+TCaptureStatus TFormScreen::PrepareForShow(QString* Why)
+{
     // The earlier snapshot goes before the new one is taken, so that its memory can be reused.
     Image->Picture = QImage();
-    if (FSnapshotProvider)
-        FSnapshotProvider(Image->Picture);
-    else
-        CaptureDesktop(Image->Picture);
+    for (TScreenSurface* s : std::as_const(FSurfaces))
+        s->Image->Picture = QImage();
+    TDesktopShot shot;
+    QString why;
+    TCaptureStatus status = TCaptureStatus::Ok;
+    if (FSnapshotProvider) {
+        shot.Screens = CurrentScreenScales();
+        shot.Desktop = DesktopDeviceRect(shot.Screens);
+        FSnapshotProvider(shot.Image);
+        if (shot.Image.isNull())
+            status = TCaptureStatus::Failed;
+    } else {
+        status = FServices.Snapshot->Capture(shot, why);
+    }
+    if (status == TCaptureStatus::Ok && (shot.Image.isNull() || shot.Desktop.isEmpty())) {
+        status = TCaptureStatus::Failed;
+        why.clear();
+    }
+    if (Why)
+        *Why = why;
+    if (status != TCaptureStatus::Ok) {
+        // Nothing to show: ShowModal cancels at once, and no colour of an earlier picture can
+        // be taken for this one.
+        FDesktop = QRect();
+        Image->Picture = QImage(1, 1, QImage::Format_RGB32);
+        Image->Picture.fill(Qt::black);
+        return status;
+    }
+    FScales = std::move(shot.Screens);
+    FDesktop = shot.Desktop;
+    Image->Picture = std::move(shot.Image);
     Image->Picture.setDevicePixelRatio(1);
-    SetWindowDeviceGeometry(this, FDesktop);
+    SetUpSurfaces();
+    return TCaptureStatus::Ok;
+}
+
+void TFormScreen::SetUpSurfaces()
+{
+    if (!FServices.PickerWindow->SurfacePerMonitor()) {
+        qDeleteAll(FSurfaces);
+        FSurfaces.clear();
+        Image->Source = QRect();
+        SetWindowDeviceGeometry(this, FDesktop);
+        Image->setGeometry(rect());
+        return;
+    }
+    // One surface per monitor: this window for the first, further ones for the rest.
+    const int count = std::max<int>(1, int(FScales.size()));
+    while (FSurfaces.size() > count - 1)
+        delete FSurfaces.takeLast();
+    while (FSurfaces.size() < count - 1)
+        FSurfaces.append(new TScreenSurface(this, FServices.PickerWindow->SurfaceFlags()));
+    const auto screens = QGuiApplication::screens();
+    for (int i = 0; i < count; ++i) {
+        TImageView* view = ViewOf(i);
+        view->Picture = Image->Picture; // shared, not copied
+        view->ShowMarker = false;
+        if (i < FScales.size()) {
+            view->Source = ScreenDeviceRect(FScales[i]).translated(-FDesktop.topLeft());
+            SurfaceOf(i)->setGeometry(FScales[i].Geometry);
+        }
+        if (i < screens.size())
+            SurfaceOf(i)->setScreen(screens[i]);
+    }
     Image->setGeometry(rect());
+}
+
+QWidget* TFormScreen::SurfaceOf(int I) const
+{
+    if (I <= 0 || I > FSurfaces.size())
+        return const_cast<TFormScreen*>(this);
+    return FSurfaces[I - 1];
+}
+
+TImageView* TFormScreen::ViewOf(int I) const
+{
+    return I <= 0 || I > FSurfaces.size() ? Image : FSurfaces[I - 1]->Image;
 }
 
 int TFormScreen::ShowModal()
 {
     if (isVisible() || FInModal)
         return 2;
-    if (FDesktop.isEmpty())
-        PrepareForShow();
+    if (FDesktop.isEmpty() && PrepareForShow() != TCaptureStatus::Ok)
+        return 2;
     FModalResult = 0;
     FInModal = true;
-    show();
-    TakeInput();
-    if (FModalResult == 0) {
+    const auto screens = QGuiApplication::screens();
+    if (FServices.PickerWindow->SurfacePerMonitor()) {
+        // The further surfaces first: the compositor gives the keyboard to the last one shown.
+        for (int i = 1; i <= FSurfaces.size(); ++i)
+            FServices.PickerWindow->ShowSurface(SurfaceOf(i), i < screens.size() ? screens[i] : nullptr,
+                                                ScreenDeviceRect(FScales.value(i)));
+        FServices.PickerWindow->ShowSurface(this, screens.isEmpty() ? nullptr : screens.first(),
+                                            ScreenDeviceRect(FScales.value(0)));
+    } else {
+        FServices.PickerWindow->ShowSurface(this, nullptr, FDesktop);
+    }
+    Image->setGeometry(rect());
+    FServices.PickerWindow->TakeInput(this, [this] { return FModalResult != 0; });
+    if (FModalResult == 0 && isVisible()) {
         QEventLoop loop;
         FLoop = &loop;
         loop.exec(QEventLoop::DialogExec);
@@ -240,42 +396,6 @@ int TFormScreen::ShowModal()
 }
 
 TColor TFormScreen::SelectedColor() const { return ShapeColor->Color(); }
-
-void TFormScreen::TakeInput()
-{
-    // Exact placement on X11 now that the window exists.
-    SetWindowDeviceGeometry(this, FDesktop);
-    Image->setGeometry(rect());
-    raise();
-    activateWindow();
-
-    QWindow* window = windowHandle();
-    QElapsedTimer timer;
-    timer.start();
-    while (window && !window->isExposed() && FModalResult == 0 && timer.elapsed() < 1000) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        if (!window->isExposed())
-            QThread::msleep(1);
-    }
-    if (!isVisible() || FModalResult != 0)
-        return;
-
-    grabMouse();
-    grabKeyboard();
-    // On X11 a grab fails while another program holds one (a menu that is just closing, say);
-    // try again for a short while.
-    if (window && QGuiApplication::platformName() == QLatin1String("xcb")) {
-        bool keyboard = window->setKeyboardGrabEnabled(true);
-        bool mouse = window->setMouseGrabEnabled(true);
-        while ((!keyboard || !mouse) && timer.elapsed() < 1500) {
-            QThread::msleep(10);
-            if (!keyboard)
-                keyboard = window->setKeyboardGrabEnabled(true);
-            if (!mouse)
-                mouse = window->setMouseGrabEnabled(true);
-        }
-    }
-}
 
 void TFormScreen::resizeEvent(QResizeEvent* Event)
 {
@@ -311,6 +431,8 @@ bool TFormScreen::event(QEvent* Event)
 
 void TFormScreen::WMScreenMouseMove(const TScreenMessage& Message)
 {
+    // The pointer is at the picked position again: its own crosshair shows it.
+    SetMarker(false);
     UpdatePickAt(std::int32_t(Message.WParam), std::int32_t(Message.LParam));
 }
 
@@ -338,19 +460,23 @@ void TFormScreen::FormShow()
         FScales = CurrentScreenScales();
         FDesktop = DesktopDeviceRect(FScales);
     }
+    if (PanelPickColor->parentWidget() != this)
+        PanelPickColor->setParent(this);
     PanelPickColor->hide();
+    FHasPick = false;
+    SetMarker(false);
     if (!FCursorSet) {
         QApplication::setOverrideCursor(ScreenCursor(crBlendedCrosshair));
         FCursorSet = true;
     }
     QPoint p;
-    if (GetDeviceCursorPos(p))
+    if (FServices.Pointer->GetPos(p))
         UpdatePickAt(p.x(), p.y());
     if (MouseHook) {
         qApp->removeEventFilter(MouseHook);
         delete MouseHook;
     }
-    MouseHook = new TScreenMouseHook(this, FScales);
+    MouseHook = new TScreenMouseHook(this, FScales, !FServices.Pointer->CanWarp());
     qApp->installEventFilter(MouseHook);
 }
 
@@ -365,10 +491,11 @@ void TFormScreen::FormHide()
         delete MouseHook;
         MouseHook = nullptr;
     }
-    if (QWidget::mouseGrabber() == this)
-        releaseMouse();
-    if (QWidget::keyboardGrabber() == this)
-        releaseKeyboard();
+    FServices.PickerWindow->ReleaseInput(this);
+    for (TScreenSurface* s : std::as_const(FSurfaces)) {
+        FServices.PickerWindow->ReleaseInput(s);
+        s->hide();
+    }
 }
 
 void TFormScreen::closeEvent(QCloseEvent* Event)
@@ -423,6 +550,10 @@ void TFormScreen::FormKeyDown(int Key, Qt::KeyboardModifiers Shift)
 
 void TFormScreen::FinishPick(bool Accept)
 {
+    // Only a colour read from this pick's snapshot can be accepted: with no position processed
+    // yet (the pointer's place unknown), acceptance waits for one.
+    if (Accept && !FHasPick && FModalResult == 0)
+        return;
     // The first way out wins; a duplicate finish of the same pick changes nothing.
     if (FModalResult == 0)
         FModalResult = Accept ? 1 : 2;
@@ -432,10 +563,54 @@ void TFormScreen::FinishPick(bool Accept)
 
 void TFormScreen::MoveCursorBy(int DX, int DY)
 {
-    QPoint p;
-    if (!GetDeviceCursorPos(p))
+    if (FServices.Pointer->CanWarp()) {
+        QPoint p;
+        if (!FServices.Pointer->GetPos(p))
+            return;
+        FServices.Pointer->SetPos(QPoint(p.x() + DX, p.y() + DY));
         return;
-    SetDeviceCursorPos(QPoint(p.x() + DX, p.y() + DY));
+    }
+    // The pointer cannot be moved: the picked position moves instead, by device pixels, and a
+    // crosshair is drawn there. It starts from the middle of the first monitor when the pointer
+    // has not been seen yet, and stays on the monitors.
+    const QRect first = FScales.isEmpty() ? FDesktop : ScreenDeviceRect(FScales.first());
+    const QPoint from = FHasPick ? FPickPos : first.center();
+    QPoint to(from.x() + DX, from.y() + DY);
+    if (MonitorIndexAt(to.x(), to.y()) < 0) {
+        const int i = MonitorIndexAt(from.x(), from.y());
+        const QRect m = i >= 0 ? ScreenDeviceRect(FScales[i]) : FDesktop;
+        to = QPoint(std::clamp(to.x(), m.left(), m.right()), std::clamp(to.y(), m.top(), m.bottom()));
+    }
+    UpdatePickAt(to.x(), to.y());
+    SetMarker(true);
+}
+
+int TFormScreen::MonitorIndexAt(int X, int Y) const
+{
+    for (int i = 0; i < FScales.size(); ++i) {
+        if (ScreenDeviceRect(FScales[i]).contains(X, Y))
+            return i;
+    }
+    return -1;
+}
+
+void TFormScreen::SetMarker(bool Show)
+{
+    if (!Show && !FMarker)
+        return;
+    FMarker = Show;
+    const int count = int(FSurfaces.size()) + 1;
+    const int at = Show ? std::max(0, MonitorIndexAt(FPickPos.x(), FPickPos.y())) : -1;
+    for (int i = 0; i < count; ++i) {
+        TImageView* view = ViewOf(i);
+        const bool on = Show && (FSurfaces.isEmpty() || i == at);
+        const QPoint marker = FPickPos - FDesktop.topLeft();
+        if (view->ShowMarker != on || (on && view->Marker != marker)) {
+            view->ShowMarker = on;
+            view->Marker = marker;
+            view->update();
+        }
+    }
 }
 
 TMonitorRect TFormScreen::GetMonitorRectAt(int X, int Y) const
@@ -466,12 +641,27 @@ void TFormScreen::UpdatePickAt(int X, int Y)
     // 5. The swatch, and with it SelectedColor.
     ShapeColor->SetColor(color);
     // 6. The panel beside the pointer; its size and gap are device-independent pixels, the
-    //    placement works in device pixels.
-    const qreal dpr = devicePixelRatioF();
-    const QSize panel(int(std::lround(PanelWidth * dpr)), int(std::lround(PanelHeight * dpr)));
-    const int gap = int(std::lround(PanelGap * dpr));
-    const QPoint at = PlacePanel(X, Y, monitor, FDesktop.topLeft(), panel, gap);
-    PanelPickColor->move(int(std::lround(at.x() / dpr)), int(std::lround(at.y() / dpr)));
+    //    placement works in device pixels. With a surface per monitor it goes onto the surface
+    //    of the monitor under the pointer.
+    FHasPick = true;
+    FPickPos = QPoint(X, Y);
+    QWidget* host = this;
+    QPoint origin = FDesktop.topLeft();
+    qreal ratio = devicePixelRatioF();
+    if (!FSurfaces.isEmpty() || FServices.PickerWindow->SurfacePerMonitor()) {
+        const int i = std::max(0, MonitorIndexAt(X, Y));
+        host = SurfaceOf(i);
+        if (i < FScales.size()) {
+            origin = ScreenDeviceRect(FScales[i]).topLeft();
+            ratio = FScales[i].RatioX > 0 ? FScales[i].RatioX : FScales[i].Dpr;
+        }
+    }
+    if (PanelPickColor->parentWidget() != host)
+        PanelPickColor->setParent(host);
+    const QSize panel(int(std::lround(PanelWidth * ratio)), int(std::lround(PanelHeight * ratio)));
+    const int gap = int(std::lround(PanelGap * ratio));
+    const QPoint at = PlacePanel(X, Y, monitor, origin, panel, gap);
+    PanelPickColor->move(int(std::lround(at.x() / ratio)), int(std::lround(at.y() / ratio)));
     // 7. The colour lines.
     UpdateColorLabels(color);
     // 8. The position, right-aligned with the magnifier's right edge.
@@ -481,6 +671,9 @@ void TFormScreen::UpdatePickAt(int X, int Y)
         LabelPos->move(labelAt);
     // 9. The panel stays shown from the first update on.
     PanelPickColor->show();
+    PanelPickColor->raise();
+    if (FMarker)
+        SetMarker(true);
 }
 
 void TFormScreen::UpdateColorLabels(TColor Color)

@@ -20,8 +20,10 @@
 #include "color/ColorModel.h"
 #include "screen/Magnifier.h"
 #include "util/MyFunctions.h"
+#include "util/PlatformServices.h"
 
 class QEventLoop;
+class QPainter;
 class TFormScreen;
 
 // The private messages, numbered from the first private message number.
@@ -51,7 +53,9 @@ class TScreenMouseHook : public QObject {
 public:
     // Scales: the screens' geometry at the time the hook is installed, for turning the events'
     // device-independent positions into device pixels.
-    TScreenMouseHook(TFormScreen* Target, QList<TScreenScale> Scales);
+    // EnterMoves: a pointer entering a window counts as a move (where the pointer's position
+    // cannot be read otherwise, it is the first one the picker learns).
+    TScreenMouseHook(TFormScreen* Target, QList<TScreenScale> Scales, bool EnterMoves = false);
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -59,6 +63,7 @@ protected:
 private:
     TFormScreen* FTarget;
     QList<TScreenScale> FScales;
+    bool FEnterMoves;
 };
 
 // The installed hook; nullptr while none is installed.
@@ -82,16 +87,24 @@ private:
 // Shows an image without smoothing, either one image pixel on one device pixel from the
 // top-left corner (the snapshot; DevicePixels true) or stretched over the whole control (the
 // magnifier: 84 x 84 image pixels on 84 x 84 device-independent pixels).
+//
+// A device-pixel view may show only the part Source of its picture; where that part is not as
+// large as the view in device pixels (a compositor that scales the window), it is stretched
+// over the view. It can draw a crosshair on one picture pixel (Marker).
 class TImageView : public QWidget {
     Q_OBJECT
 public:
     TImageView(QWidget* Parent, bool DevicePixels);
     QImage Picture;
+    QRect Source;  // null: from the picture's top-left corner
+    QPoint Marker; // picture coordinates
+    bool ShowMarker = false;
 
 protected:
     void paintEvent(QPaintEvent* Event) override;
 
 private:
+    static void DrawMarker(QPainter& P, const QRectF& Pixel);
     const bool FDevicePixels;
 };
 
@@ -114,21 +127,46 @@ private:
     QFontMetrics FMetrics;
 };
 
+// A further picker surface where there is one per monitor: the snapshot's part on one more
+// monitor. It hands its keys and its closing to the picker.
+class TScreenSurface : public QWidget {
+    Q_OBJECT
+public:
+    TScreenSurface(TFormScreen* Owner, Qt::WindowFlags Flags);
+    TImageView* Image = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+
+private:
+    TFormScreen* FOwner;
+};
+
 class TFormScreen : public QWidget {
     Q_OBJECT
 public:
     explicit TFormScreen(QWidget* parent = nullptr);
     ~TFormScreen() override;
 
-    // Takes the snapshot of the desktop and places the window over the desktop rectangle.
-    void PrepareForShow();
+    // Takes the snapshot of the desktop and places the window over the desktop rectangle. Where
+    // the screen cannot be read, the result says so (Why: one sentence for the user) and
+    // ShowModal shows nothing.
+    TCaptureStatus PrepareForShow(QString* Why = nullptr);
     // Shows the window modally; returns 1 (accepted) or 2 (cancelled).
     int ShowModal();
     // The snapshot colour at the last processed pointer position.
     TColor SelectedColor() const;
 
     // Where the snapshot comes from: CaptureDesktop unless a test puts its own picture here.
+    // A provider that leaves the image null fails the snapshot.
     void SetSnapshotProvider(std::function<void(QImage&)> Provider);
+    // The platform services; tests put their own in (a failing snapshot, say).
+    void SetServices(const TPlatformServices& Services);
+    const TPlatformServices& Services() const { return FServices; }
+    // The further surfaces (one per monitor beyond the first where the platform wants that).
+    const QList<TScreenSurface*>& Surfaces() const { return FSurfaces; }
     // The desktop rectangle in device pixels at the last PrepareForShow.
     QRect DesktopRect() const { return FDesktop; }
     const QImage& Snapshot() const { return Image->Picture; }
@@ -158,6 +196,7 @@ protected:
     void resizeEvent(QResizeEvent* Event) override;
 
 private:
+    friend class TScreenSurface;
     void FormCreate();
     void FormShow();
     void FormHide();
@@ -171,10 +210,22 @@ private:
     void UpdateColorLabels(TColor Color);
     // The monitor that holds (X, Y), device pixels (see ::GetMonitorRectAt).
     TMonitorRect GetMonitorRectAt(int X, int Y) const;
-    // Makes sure that the shown window gets the keyboard and the pointer.
-    void TakeInput();
+    // Lays the snapshot onto the surfaces, one per monitor where the platform wants that.
+    void SetUpSurfaces();
+    // The surface that shows the monitor with index I, and the view on it.
+    QWidget* SurfaceOf(int I) const;
+    TImageView* ViewOf(int I) const;
+    // The index in FScales of the monitor that holds the device point (X, Y); -1 for none.
+    int MonitorIndexAt(int X, int Y) const;
+    // The crosshair drawn at the picked position (where the pointer cannot be moved to it).
+    void SetMarker(bool Show);
 
+    TPlatformServices FServices;
     std::function<void(QImage&)> FSnapshotProvider;
+    QList<TScreenSurface*> FSurfaces;
+    bool FHasPick = false; // a position was processed in this pick
+    QPoint FPickPos;       // the last processed position, device pixels
+    bool FMarker = false;
     QRect FDesktop;              // device pixels
     QList<TScreenScale> FScales; // the screens when the pick began
     int FModalResult = 0;

@@ -26,6 +26,7 @@
 #endif
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <xcb/randr.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
@@ -34,6 +35,8 @@
 
 QRect ScreenDeviceRect(const TScreenScale& Screen)
 {
+    if (!Screen.Device.isEmpty())
+        return Screen.Device;
     const QRect& g = Screen.Geometry;
     return QRect(g.topLeft(),
                  QSize(int(std::lround(g.width() * Screen.Dpr)), int(std::lround(g.height() * Screen.Dpr))));
@@ -48,6 +51,14 @@ double DistanceSquared(const QRectF& R, const QPointF& P)
     return dx * dx + dy * dy;
 }
 
+// Whether R holds P, its right and bottom edges exclusive: a point on the edge between two
+// screens belongs to the right or lower one.
+bool Holds(const QRect& R, const QPointF& P)
+{
+    return R.left() <= P.x() && P.x() < double(R.left()) + R.width() && R.top() <= P.y() &&
+           P.y() < double(R.top()) + R.height();
+}
+
 // The device pixel that holds a coordinate: the floor, with a little slack so that a whole
 // number that went through a division and a multiplication (and came back a hair below itself)
 // still lands on its own pixel.
@@ -60,10 +71,21 @@ int DevicePixelOf(double V)
         return std::numeric_limits<int>::max();
     return int(f);
 }
+
+// Device pixels per device-independent pixel on a screen, across and down.
+double RatioX(const TScreenScale& S) { return S.RatioX > 0 ? S.RatioX : S.Dpr; }
+double RatioY(const TScreenScale& S) { return S.RatioY > 0 ? S.RatioY : S.Dpr; }
+// The device point that a screen's Geometry corner maps onto.
+QPoint DeviceOrigin(const TScreenScale& S) { return S.Device.isEmpty() ? S.Geometry.topLeft() : S.Device.topLeft(); }
 } // namespace
 
 int ScreenIndexAtLogical(const QList<TScreenScale>& Screens, const QPointF& P)
 {
+    // The screen that holds the point; else the nearest.
+    for (int i = 0; i < Screens.size(); ++i) {
+        if (Holds(Screens[i].Geometry, P))
+            return i;
+    }
     int best = -1;
     double bestDistance = std::numeric_limits<double>::infinity();
     for (int i = 0; i < Screens.size(); ++i) {
@@ -83,9 +105,18 @@ QPoint LogicalToDevice(const QList<TScreenScale>& Screens, const QPointF& P)
     const int i = ScreenIndexAtLogical(Screens, P);
     if (i < 0)
         return QPoint(DevicePixelOf(P.x()), DevicePixelOf(P.y()));
-    const QPoint o = Screens[i].Geometry.topLeft();
-    const double r = Screens[i].Dpr;
-    return QPoint(DevicePixelOf(o.x() + (P.x() - o.x()) * r), DevicePixelOf(o.y() + (P.y() - o.y()) * r));
+    const TScreenScale& s = Screens[i];
+    const QPoint g = s.Geometry.topLeft();
+    const QPoint o = DeviceOrigin(s);
+    QPoint d(o.x() + DevicePixelOf((P.x() - g.x()) * RatioX(s)), o.y() + DevicePixelOf((P.y() - g.y()) * RatioY(s)));
+    // A point on the screen stays on the screen's device rectangle, whose exact size may be a
+    // little smaller than the logical size times the ratio.
+    if (Holds(s.Geometry, P)) {
+        const QRect r = ScreenDeviceRect(s);
+        if (!r.isEmpty())
+            d = QPoint(std::clamp(d.x(), r.left(), r.right()), std::clamp(d.y(), r.top(), r.bottom()));
+    }
+    return d;
 }
 
 QPointF DeviceToLogical(const QList<TScreenScale>& Screens, const QPoint& P)
@@ -93,6 +124,13 @@ QPointF DeviceToLogical(const QList<TScreenScale>& Screens, const QPoint& P)
     int best = -1;
     double bestDistance = std::numeric_limits<double>::infinity();
     for (int i = 0; i < Screens.size(); ++i) {
+        if (Holds(ScreenDeviceRect(Screens[i]), QPointF(P))) {
+            best = i;
+            break;
+        }
+    }
+    const bool held = best >= 0;
+    for (int i = 0; i < Screens.size() && !held; ++i) {
         const double d = DistanceSquared(QRectF(ScreenDeviceRect(Screens[i])), QPointF(P));
         if (d < bestDistance) {
             bestDistance = d;
@@ -101,11 +139,12 @@ QPointF DeviceToLogical(const QList<TScreenScale>& Screens, const QPoint& P)
         if (d == 0)
             break;
     }
-    if (best < 0 || Screens[best].Dpr <= 0)
+    if (best < 0 || RatioX(Screens[best]) <= 0 || RatioY(Screens[best]) <= 0)
         return QPointF(P);
-    const QPoint o = Screens[best].Geometry.topLeft();
-    const double r = Screens[best].Dpr;
-    return QPointF(o.x() + (P.x() - o.x()) / r, o.y() + (P.y() - o.y()) / r);
+    const TScreenScale& s = Screens[best];
+    const QPoint g = s.Geometry.topLeft();
+    const QPoint o = DeviceOrigin(s);
+    return QPointF(g.x() + (P.x() - o.x()) / RatioX(s), g.y() + (P.y() - o.y()) / RatioY(s));
 }
 
 QRect DesktopDeviceRect(const QList<TScreenScale>& Screens)
@@ -127,20 +166,40 @@ QRect DeviceToLogicalRect(const QList<TScreenScale>& Screens, const QRect& R)
             best = i;
         }
     }
-    if (best < 0 || Screens[best].Dpr <= 0)
+    if (best < 0 || RatioX(Screens[best]) <= 0 || RatioY(Screens[best]) <= 0)
         return R;
-    const double r = Screens[best].Dpr;
+    const double rx = RatioX(Screens[best]);
+    const double ry = RatioY(Screens[best]);
     const QPointF topLeft = DeviceToLogical(Screens, R.topLeft());
     return QRect(QPoint(int(std::lround(topLeft.x())), int(std::lround(topLeft.y()))),
-                 QSize(int(std::ceil(R.width() / r - 1e-6)), int(std::ceil(R.height() / r - 1e-6))));
+                 QSize(int(std::ceil(R.width() / rx - 1e-6)), int(std::ceil(R.height() / ry - 1e-6))));
+}
+
+namespace {
+QList<QRect> RandRMonitors();
 }
 
 QList<TScreenScale> CurrentScreenScales()
 {
     QList<TScreenScale> result;
     const auto screens = QGuiApplication::screens();
-    for (const QScreen* s : screens)
-        result.append(TScreenScale{s->geometry(), s->devicePixelRatio()});
+    const QList<QRect> monitors = RandRMonitors();
+    for (const QScreen* s : screens) {
+        TScreenScale scale{s->geometry(), s->devicePixelRatio(), QRect(), 0, 0};
+        // Qt keeps each monitor's corner and divides its size by the scale factor, rounding; the
+        // server's own rectangle is the exact one. It is the monitor with the same corner and a
+        // size that the rounding explains.
+        for (const QRect& m : monitors) {
+            const double slack = scale.Dpr + 1;
+            if (m.topLeft() == scale.Geometry.topLeft() &&
+                std::abs(m.width() - scale.Geometry.width() * scale.Dpr) < slack &&
+                std::abs(m.height() - scale.Geometry.height() * scale.Dpr) < slack) {
+                scale.Device = m;
+                break;
+            }
+        }
+        result.append(scale);
+    }
     return result;
 }
 
@@ -175,6 +234,33 @@ template <typename T> struct TFreeReply {
     T* operator->() const { return P; }
     explicit operator bool() const { return P != nullptr; }
 };
+
+// The monitors as the X server lays them out on the root window (RandR 1.5 monitors): exact
+// device rectangles. Empty without X11 or without the extension.
+QList<QRect> RandRMonitors()
+{
+    QList<QRect> result;
+    xcb_connection_t* c = X11Connection();
+    if (!c || xcb_connection_has_error(c))
+        return result;
+    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_randr_id);
+    if (!ext || !ext->present)
+        return result;
+    TFreeReply<xcb_randr_query_version_reply_t> version(
+        xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 5), nullptr));
+    if (!version || version->major_version < 1 || (version->major_version == 1 && version->minor_version < 5))
+        return result;
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (; it.rem; xcb_screen_next(&it)) {
+        TFreeReply<xcb_randr_get_monitors_reply_t> monitors(
+            xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, it.data->root, 1), nullptr));
+        if (!monitors)
+            continue;
+        for (auto m = xcb_randr_get_monitors_monitors_iterator(monitors.P); m.rem; xcb_randr_monitor_info_next(&m))
+            result.append(QRect(m.data->x, m.data->y, m.data->width, m.data->height));
+    }
+    return result;
+}
 
 // How the root window's pixels are laid out in a Z-pixmap image.
 struct TPixelLayout {
@@ -535,7 +621,7 @@ QImage CaptureScreens(const QRect& Desktop)
         if (shot.isNull())
             continue;
         shot.setDevicePixelRatio(1);
-        const QRect target = ScreenDeviceRect(TScreenScale{s->geometry(), s->devicePixelRatio()});
+        const QRect target = ScreenDeviceRect(TScreenScale{s->geometry(), s->devicePixelRatio(), QRect(), 0, 0});
         painter.drawImage(target.topLeft() - Desktop.topLeft(), shot, QRect(QPoint(0, 0), target.size()));
     }
     return image;

@@ -22,9 +22,16 @@ void CaptureDesktop(QImage& Bitmap);
 // geometry is G (device-independent pixels) with device pixel ratio R covers the device rectangle
 // (G.left, G.top, G.width * R, G.height * R). This is how the X server lays out the monitors when
 // Qt scales its windows, so on X11 device coordinates are root-window coordinates.
+//
+// Where the platform knows a screen's exact device rectangle (RandR on X11; the screen's part of
+// the snapshot on Wayland), Device holds it and replaces the product above, which rounds under
+// fractional scale factors. RatioX and RatioY, where set, replace Dpr for positions on the screen;
+// positions map from Geometry's corner onto Device's corner.
 struct TScreenScale {
-    QRect Geometry; // QScreen::geometry()
-    double Dpr = 1; // QScreen::devicePixelRatio()
+    QRect Geometry;         // QScreen::geometry()
+    double Dpr = 1;         // QScreen::devicePixelRatio()
+    QRect Device = QRect(); // exact device rectangle; empty where not known
+    double RatioX = 0, RatioY = 0;
 };
 QRect ScreenDeviceRect(const TScreenScale& Screen);
 // The screen that holds the device-independent point P (the nearest one when none holds it).

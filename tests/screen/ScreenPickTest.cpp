@@ -9,6 +9,7 @@
 #include "PickFixture.h"
 #include "app/MainForm.h"
 #include "app/Settings.h"
+#include "util/MyFunctions.h"
 
 namespace {
 const QRect Desktop(-1920, 0, 5120, 1080);
@@ -142,5 +143,114 @@ TEST_F(ScreenPickTest, WithoutHideOnPickTheMainWindowStays)
     EXPECT_TRUE(MainVisibleDuringPick);
     EXPECT_EQ(SelectedColor, PatternColorAtScreen(Desktop, 0, 0));
     EXPECT_TRUE(Main->isVisible());
+}
+
+// A snapshot service that cannot read the screen, and a colour picker of the desktop that may or
+// may not help.
+class TFailingSnapshot : public ISnapshotService {
+public:
+    TCaptureStatus CaptureResult = TCaptureStatus::Failed;
+    TCaptureStatus PickResult = TCaptureStatus::Failed;
+    TColor PickedColor = 0;
+    int Picks = 0;
+
+    TCaptureStatus Capture(TDesktopShot& Shot, QString& Why) override
+    {
+        Shot = TDesktopShot();
+        Why = QStringLiteral("The desktop offers no screenshot portal.");
+        return CaptureResult;
+    }
+    TCaptureStatus PickColor(TColor& Color, QString& Why) override
+    {
+        ++Picks;
+        Color = PickedColor;
+        Why = PickResult == TCaptureStatus::Failed ? QStringLiteral("Nor a colour picker.") : QString();
+        return PickResult;
+    }
+};
+
+struct FailureCase {
+    const char* Name;
+    TCaptureStatus Capture, Pick;
+    bool Warned;     // a warning that says why
+    int Picks;       // calls of the desktop's colour picker
+    TColor Selected; // the main window's colour afterwards
+};
+
+class ScreenPickFailureTest : public ScreenPickTest, public ::testing::WithParamInterface<FailureCase> {
+protected:
+    void TearDown() override
+    {
+        SetMessageDlgHandler({});
+        ScreenPickTest::TearDown();
+    }
+};
+
+TEST_P(ScreenPickFailureTest, NoColourIsSelectedThatWasNotReadFromTheScreen)
+{
+    const FailureCase& c = GetParam();
+    TFailingSnapshot failing;
+    failing.CaptureResult = c.Capture;
+    failing.PickResult = c.Pick;
+    failing.PickedColor = 0x4080FF;
+    TPlatformServices services = Picker->Services();
+    services.Snapshot = &failing;
+    Picker->SetServices(services);
+    Picker->SetSnapshotProvider(nullptr);
+    HideOnPick = true;
+
+    QStringList warnings;
+    bool mainVisibleAtWarning = false;
+    SetMessageDlgHandler([&](const QString& Text) {
+        warnings.append(Text);
+        mainVisibleAtWarning = Main->isVisible();
+    });
+    bool pickerShown = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] { pickerShown = pickerShown || Picker->isVisible(); });
+    watch.start(1);
+    QTest::mouseClick(Main->BB_ColorScreen, Qt::LeftButton);
+
+    EXPECT_FALSE(pickerShown);
+    EXPECT_EQ(failing.Picks, c.Picks);
+    EXPECT_EQ(SelectedColor, c.Selected);
+    EXPECT_TRUE(Main->isVisible());
+    if (c.Warned) {
+        ASSERT_EQ(warnings.size(), 1);
+        EXPECT_TRUE(warnings[0].startsWith(CannotReadScreenText(QString()))) << warnings[0].toStdString();
+        EXPECT_TRUE(warnings[0].contains(QStringLiteral("The desktop offers no screenshot portal.")));
+        EXPECT_TRUE(warnings[0].contains(QStringLiteral("Nor a colour picker.")));
+        EXPECT_TRUE(mainVisibleAtWarning);
+    } else {
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.value(0).toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, ScreenPickFailureTest,
+    ::testing::Values(
+        FailureCase{"neither", TCaptureStatus::Failed, TCaptureStatus::Failed, true, 1, 0x123456},
+        FailureCase{"picker", TCaptureStatus::Failed, TCaptureStatus::Ok, false, 1, 0x4080FF},
+        FailureCase{"picker declined", TCaptureStatus::Failed, TCaptureStatus::Cancelled, false, 1, 0x123456},
+        FailureCase{"snapshot declined", TCaptureStatus::Cancelled, TCaptureStatus::Ok, false, 0, 0x123456}),
+    [](const auto& Info) { return "case" + std::to_string(Info.index); });
+
+TEST_F(ScreenPickTest, AnEmptySnapshotEndsThePickWithAWarning)
+{
+    // The window system hands over nothing (an X server that does not answer, say).
+    Picker->SetSnapshotProvider([](QImage& Image) { Image = QImage(); });
+    QStringList warnings;
+    SetMessageDlgHandler([&](const QString& Text) { warnings.append(Text); });
+    QTest::mouseClick(Main->BB_ColorScreen, Qt::LeftButton);
+    SetMessageDlgHandler({});
+    EXPECT_FALSE(Picker->isVisible());
+    EXPECT_EQ(SelectedColor, 0x123456);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].startsWith(CannotReadScreenText(QString())));
+    // The next pick with a readable screen works as ever.
+    Picker->SetSnapshotProvider([](QImage& Image) { Image = PatternSnapshot(GetDesktopDeviceRect().size()); });
+    QCursor::setPos(-700, 650);
+    PickWith([&] { QTest::keyClick(Picker.get(), Qt::Key_Return); });
+    EXPECT_EQ(SelectedColor, PatternColorAtScreen(Desktop, -700, 650));
 }
 } // namespace

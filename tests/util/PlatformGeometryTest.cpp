@@ -1,0 +1,128 @@
+// The pure parts of the platform services: which Qt platform to start, exact monitor rectangles
+// under fractional scaling (X11: the server's own rectangles), and the Wayland snapshot's geometry
+// (logical monitor rectangles laid onto a picture of its real size; fractional pointer positions
+// to the device pixel under them).
+#include <gtest/gtest.h>
+
+#include "util/PlatformServices.h"
+
+namespace {
+TEST(PlatformChoice, UserChoiceWinsAndWaylandSessionsGetTheNativePlatform)
+{
+    struct Case {
+        const char *Qpa, *Display, *Session, *Expected;
+    };
+    const Case cases[] = {
+        {"", "", "x11", ""},                  // X11: Qt's default
+        {"", "", "", ""},                     // nothing known: Qt's default
+        {"", "wayland-0", "", "wayland;xcb"}, // a compositor to talk to
+        {"", "", "wayland", "wayland;xcb"},   // the session says so
+        {"", "wayland-1", "wayland", "wayland;xcb"},
+        {"xcb", "wayland-0", "wayland", "xcb"}, // the user's choice stays
+        {"offscreen", "", "", "offscreen"},
+        {"wayland", "", "x11", "wayland"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ChooseQtPlatform(c.Qpa, c.Display, c.Session), QByteArray(c.Expected))
+            << c.Qpa << " / " << c.Display << " / " << c.Session;
+}
+
+TEST(PictureScale, TheSimplestScaleThatExplainsThePicture)
+{
+    struct Case {
+        QSize Logical, Image;
+        double X, Y;
+    };
+    const Case cases[] = {
+        {{1920, 1080}, {1920, 1080}, 1, 1},
+        {{960, 540}, {1920, 1080}, 2, 2},
+        // Output scale 1.5 on a 1280 x 800 mode: the logical size is rounded down and the
+        // compositor's picture rounds again; neither side alone gives 1.5.
+        {{853, 533}, {1280, 799}, 1.5, 1.5},
+        {{1706, 533}, {2559, 799}, 1.5, 1.5},
+        {{1536, 864}, {1920, 1080}, 1.25, 1.25},
+        {{1707, 960}, {2560, 1440}, 1.5, 1.5},
+        // A picture that no single scale explains keeps each side's own ratio.
+        {{1000, 500}, {1234, 777}, 1.234, 1.554},
+    };
+    for (const Case& c : cases) {
+        const QPointF s = PictureScale(c.Logical, c.Image);
+        EXPECT_DOUBLE_EQ(s.x(), c.X) << c.Logical.width() << "x" << c.Logical.height();
+        EXPECT_DOUBLE_EQ(s.y(), c.Y) << c.Logical.width() << "x" << c.Logical.height();
+    }
+}
+
+TEST(MapScreensOntoPicture, MonitorsTileThePictureExactly)
+{
+    // Two outputs at scale 1.5 side by side, and one at scale 2 left of the origin.
+    {
+        QRect desktop;
+        const QList<TScreenScale> m = MapScreensOntoPicture({{QRect(0, 0, 853, 533), 2}, {QRect(853, 0, 853, 533), 2}},
+                                                            QSize(2559, 799), &desktop);
+        ASSERT_EQ(m.size(), 2);
+        EXPECT_EQ(desktop, QRect(0, 0, 2559, 799));
+        EXPECT_EQ(m[0].Device, QRect(0, 0, 1280, 799));
+        EXPECT_EQ(m[1].Device, QRect(1280, 0, 1279, 799));
+        EXPECT_DOUBLE_EQ(m[1].RatioX, 1.5);
+        EXPECT_EQ(DesktopDeviceRect(m), desktop);
+    }
+    {
+        QRect desktop;
+        const QList<TScreenScale> m = MapScreensOntoPicture(
+            {{QRect(0, 0, 960, 540), 2}, {QRect(-960, 0, 960, 540), 2}, {QRect(960, 0, 640, 360), 2}},
+            QSize(5120, 1080), &desktop);
+        EXPECT_EQ(desktop, QRect(-1920, 0, 5120, 1080));
+        EXPECT_EQ(m[0].Device, QRect(0, 0, 1920, 1080));
+        EXPECT_EQ(m[1].Device, QRect(-1920, 0, 1920, 1080));
+        EXPECT_EQ(m[2].Device, QRect(1920, 0, 1280, 720));
+    }
+    // A picture at scale 1 of monitors that Qt scales by 2: the picture's size decides.
+    {
+        QRect desktop;
+        const QList<TScreenScale> m = MapScreensOntoPicture({{QRect(0, 0, 1280, 800), 2}}, QSize(1280, 800), &desktop);
+        EXPECT_EQ(m[0].Device, QRect(0, 0, 1280, 800));
+        EXPECT_EQ(LogicalToDevice(m, QPointF(1279.5, 799.5)), QPoint(1279, 799));
+    }
+}
+
+TEST(MapScreensOntoPicture, FractionalPointerPositionsLandOnTheDevicePixelUnderThem)
+{
+    const QList<TScreenScale> m =
+        MapScreensOntoPicture({{QRect(0, 0, 853, 533), 2}, {QRect(853, 0, 853, 533), 2}}, QSize(2559, 799), nullptr);
+    struct Case {
+        QPointF Logical;
+        QPoint Device;
+    };
+    const Case cases[] = {
+        {{0, 0}, {0, 0}},
+        {{100.34, 50.67}, {150, 76}},
+        {{100.0 + 2.0 / 3, 0.66}, {151, 0}}, // 151.0 after the multiplication, a hair below it before
+        {{852.99609375, 10}, {1279, 15}},    // the last 1/256 of a logical pixel on the left output
+        {{853, 10}, {1280, 15}},             // the right output starts on its own first pixel
+        {{853.5, 532.99}, {1280, 798}},      // the picture is one row short of 533 x 1.5
+        {{1705.99, 532.99}, {2558, 798}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LogicalToDevice(m, c.Logical), c.Device) << c.Logical.x() << "," << c.Logical.y();
+}
+
+TEST(RandRRectangles, ExactMonitorRectanglesReplaceTheRoundedProduct)
+{
+    // 1366 x 768 at Qt scale 1.5: Qt reports 911 x 512 (910.67 rounded), whose product is 1367.
+    const TScreenScale rounded{QRect(0, 0, 911, 512), 1.5};
+    EXPECT_EQ(ScreenDeviceRect(rounded), QRect(0, 0, 1367, 768));
+    const TScreenScale alone{QRect(0, 0, 911, 512), 1.5, QRect(0, 0, 1366, 768)};
+    EXPECT_EQ(ScreenDeviceRect(alone), QRect(0, 0, 1366, 768));
+    EXPECT_EQ(DesktopDeviceRect({alone}), QRect(0, 0, 1366, 768));
+    // The last logical fraction stays on the monitor; positions still scale by 1.5.
+    EXPECT_EQ(LogicalToDevice({alone}, QPointF(910.9, 511.9)), QPoint(1365, 767));
+    EXPECT_EQ(LogicalToDevice({alone}, QPointF(1365 / 1.5, 0)), QPoint(1365, 0));
+
+    // Two side by side: Qt keeps each corner, so the right one starts at 1366 also logically.
+    const QList<TScreenScale> two{alone, {QRect(1366, 0, 911, 512), 1.5, QRect(1366, 0, 1366, 768)}};
+    EXPECT_EQ(DesktopDeviceRect(two), QRect(0, 0, 2732, 768));
+    EXPECT_EQ(LogicalToDevice(two, QPointF(1366 + 0.4, 3)), QPoint(1366, 4));
+    EXPECT_EQ(LogicalToDevice(two, QPointF(1366 + 910.9, 3)), QPoint(2731, 4));
+    EXPECT_EQ(DeviceToLogical(two, QPoint(1369, 3)), QPointF(1368, 2));
+}
+} // namespace
