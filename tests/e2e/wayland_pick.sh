@@ -21,7 +21,7 @@ write_ini() {  # write_ini HIDE_ON_PICK
 
 # The program's windows: "FULLSCREEN X Y W H TITLE" lines, logical pixels.
 app_windows() { wl_windows | awk -v pid="$APP_PID" '$1 == pid { $1 = ""; print substr($0, 2) }'; }
-main_window() { app_windows | awk '$6 == "Tintora" && $4 < 1000 { print $2, $3, $4, $5; f = 1 } END { exit !f }'; }
+main_window() { app_windows | awk -v w="$WL_WIDTH" '$6 == "Tintora" && $4 < w { print $2, $3, $4, $5; f = 1 } END { exit !f }'; }
 # A picker surface: a window of the program covering the whole output.
 picker_shown() { app_windows | awk -v w="$WL_WIDTH" -v h="$WL_HEIGHT" '$4 == w && $5 == h { f = 1 } END { exit !f }'; }
 picker_hidden() { ! picker_shown; }
