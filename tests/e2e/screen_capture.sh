@@ -72,9 +72,9 @@ show_blocks 0 0 1366 768
 expect "ok 1366x768" "one 1366 x 768 monitor at scale 1.5" env QT_SCALE_FACTOR=1.5 "$CAPTURE" pattern 0 0 1366 768
 stop_server
 e2e_start_xvfb 2732x768x24 -noreset
-xrandr --setmonitor LEFT 1366/361x768/203+0+0 none >/dev/null
+# The left monitor takes over the server's one output (and so replaces its automatic monitor).
+xrandr --setmonitor LEFT 1366/361x768/203+0+0 screen >/dev/null
 xrandr --setmonitor RIGHT 1366/361x768/203+1366+0 none >/dev/null
-xrandr --delmonitor screen >/dev/null
 [ "$(xrandr --listmonitors | head -n1)" = "Monitors: 2" ] || e2e_fail "could not lay out two monitors: $(xrandr --listmonitors)"
 show_blocks 0 0 2732 768
 expect "ok 2732x768" "two 1366 x 768 monitors at scale 1.5" env QT_SCALE_FACTOR=1.5 "$CAPTURE" pattern 0 0 2732 768

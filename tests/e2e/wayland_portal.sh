@@ -2,7 +2,7 @@
 # The screen pick on a headless Wayland compositor when the portal's screenshot does not work:
 #   - the portal's Screenshot fails: the pick falls back to the portal's PickColor, whose colour
 #     (chosen here by a stand-in for the backend's point chooser, slurp) reaches the clipboard;
-#   - Screenshot fails and the user cancels PickColor: a warning, and the pick ends as a cancel;
+#   - Screenshot and PickColor both fail: a warning, and the pick ends as a cancel;
 #   - no portal at all: a warning, and the pick ends as a cancel.
 # A cancelled pick leaves the clipboard as it was: no colour that was not read from the screen.
 source "$TINTORA_SOURCE/tests/e2e/lib_wayland.sh" || exit 1
@@ -98,8 +98,9 @@ done
 grep -q "^grim .*$WL_PORTAL_SHOT" "$WL_DIR/stand-ins.log" || fail "the portal's Screenshot was not tried first"
 grep -q "^slurp" "$WL_DIR/stand-ins.log" || fail "the portal's PickColor was not used"
 
-# --- Screenshot fails and the user cancels the desktop's colour picker.
-CASE="PickColor cancelled"
+# --- Screenshot fails and so does PickColor (the chooser is left with Escape; this backend
+# reports that as a failure, not as a refusal).
+CASE="PickColor fails too"
 : >"$WL_DIR/slurp.point"
 : >"$WL_DIR/stand-ins.log"
 seed_clipboard
