@@ -3,7 +3,9 @@
 // snapshot comes through the desktop portal, whose wlroots backend runs grim and writes a PNG),
 // against grim itself writing a screenshot of the same output to a PNG file, the floor of this
 // route. Goal: at most 1.3 times grim. Pairs alternate (a pick, then grim), and the figures are
-// medians, so a change in the machine's load touches both alike.
+// medians, so a change in the machine's load touches both alike. The snapshot alone (the portal's
+// answer read into a picture) is measured against grim as well, to tell the portal route's cost
+// from the cost of showing the picker.
 //
 // Run (as root): wayland_pick_bench. It starts a private headless sway session for each output
 // scale (1, 2 and 1.5 on a 1920 x 1200 output; see tests/e2e/lib_wayland.sh) and runs itself
@@ -30,6 +32,7 @@
 #include "app/MainForm.h"
 #include "app/Settings.h"
 #include "screen/ScreenForm.h"
+#include "util/PlatformServices.h"
 
 #ifndef TINTORA_SOURCE_DIR
 #error "TINTORA_SOURCE_DIR must name the source tree"
@@ -49,10 +52,11 @@ double Median(std::vector<double> V)
     return V[V.size() / 2];
 }
 
-struct TSummary {
-    double PickMs = 0, GrimMs = 0, Ratio = 0;
+struct TFigures {
+    double OursMs = 0, GrimMs = 0, Ratio = 0;
     bool Done = false;
-} Summary;
+};
+TFigures PickSummary, SnapshotSummary;
 
 class TFirstPaint : public QObject {
 public:
@@ -139,15 +143,50 @@ void BM_PickAgainstGrim(benchmark::State& State)
     }
     picker.PanelPickColor->removeEventFilter(&probe);
     if (!ratios.empty()) {
-        Summary = {Median(ours) * 1e3, Median(grim) * 1e3, Median(ratios), true};
-        State.counters["grim_ms"] = Summary.GrimMs;
-        State.counters["times_grim"] = Summary.Ratio;
+        PickSummary = {Median(ours) * 1e3, Median(grim) * 1e3, Median(ratios), true};
+        State.counters["grim_ms"] = PickSummary.GrimMs;
+        State.counters["times_grim"] = PickSummary.Ratio;
     }
     FormScreen = nullptr;
     FormMain = nullptr;
     SetSettingsFileNameForTests(QString());
 }
 BENCHMARK(BM_PickAgainstGrim)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(12);
+
+// The snapshot alone (the portal's answer read into a picture), against grim: the part of the
+// pick above that the portal route costs, without showing the picker.
+void BM_SnapshotAgainstGrim(benchmark::State& State)
+{
+    QTemporaryDir dir;
+    const std::string shot = dir.filePath(QStringLiteral("grim.png")).toStdString();
+    std::vector<double> ours, grim, ratios;
+    for (auto _ : State) {
+        TDesktopShot picture;
+        QString why;
+        const auto t = Clock::now();
+        if (PlatformServices().Snapshot->Capture(picture, why) != TCaptureStatus::Ok || picture.Image.isNull()) {
+            State.SkipWithError(("no snapshot: " + why.toStdString()).c_str());
+            break;
+        }
+        const double a = std::chrono::duration<double>(Clock::now() - t).count();
+        benchmark::DoNotOptimize(picture.Image.constBits());
+        const double b = GrimToFile(shot);
+        if (b <= 0) {
+            State.SkipWithError("grim could not take a screenshot");
+            break;
+        }
+        State.SetIterationTime(a);
+        ours.push_back(a);
+        grim.push_back(b);
+        ratios.push_back(a / b);
+    }
+    if (!ratios.empty()) {
+        SnapshotSummary = {Median(ours) * 1e3, Median(grim) * 1e3, Median(ratios), true};
+        State.counters["grim_ms"] = SnapshotSummary.GrimMs;
+        State.counters["times_grim"] = SnapshotSummary.Ratio;
+    }
+}
+BENCHMARK(BM_SnapshotAgainstGrim)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(12);
 
 int RunHere(int argc, char** argv)
 {
@@ -159,11 +198,15 @@ int RunHere(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (!Summary.Done)
+    if (PickSummary.Done)
+        std::printf("  click to picker shown with its panel %.1f ms, grim to a file %.1f ms: %.2f times grim "
+                    "(goal <= 1.3)\n",
+                    PickSummary.OursMs, PickSummary.GrimMs, PickSummary.Ratio);
+    if (SnapshotSummary.Done)
+        std::printf("  (the snapshot alone through the portal %.1f ms, grim to a file %.1f ms: %.2f times grim)\n",
+                    SnapshotSummary.OursMs, SnapshotSummary.GrimMs, SnapshotSummary.Ratio);
+    if (!PickSummary.Done && !SnapshotSummary.Done)
         return 1;
-    std::printf("  click to picker shown with its panel %.1f ms, grim to a file %.1f ms: %.2f times grim "
-                "(goal <= 1.3)\n",
-                Summary.PickMs, Summary.GrimMs, Summary.Ratio);
     std::fflush(stdout);
     return 0;
 }
