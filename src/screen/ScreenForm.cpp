@@ -322,6 +322,11 @@ TCaptureStatus TFormScreen::PrepareForShow(QString* Why)
 
 void TFormScreen::SetUpSurfaces()
 {
+    // The panel comes home first: a surface that goes takes its children with it.
+    if (PanelPickColor->parentWidget() != this) {
+        PanelPickColor->setParent(this);
+        PanelPickColor->hide();
+    }
     if (!FServices.PickerWindow->SurfacePerMonitor()) {
         qDeleteAll(FSurfaces);
         FSurfaces.clear();

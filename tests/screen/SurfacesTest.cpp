@@ -12,15 +12,21 @@ namespace {
 const QSize PictureSize(2559, 799);
 
 // A picture of the monitors at their real size, as the desktop portal hands it over.
+// With OneMonitor, only the first monitor is left (one was unplugged between two picks).
 class TPictureSnapshot : public ISnapshotService {
 public:
+    bool OneMonitor = false;
+
     TCaptureStatus Capture(TDesktopShot& Shot, QString&) override
     {
         QList<TScreenScale> screens;
         for (const QScreen* s : QGuiApplication::screens())
             screens.append({s->geometry(), s->devicePixelRatio()});
-        Shot.Screens = MapScreensOntoPicture(screens, PictureSize, &Shot.Desktop);
-        Shot.Image = PatternSnapshot(PictureSize);
+        const QSize size = OneMonitor ? QSize(1280, 799) : PictureSize;
+        if (OneMonitor)
+            screens.resize(1);
+        Shot.Screens = MapScreensOntoPicture(screens, size, &Shot.Desktop);
+        Shot.Image = PatternSnapshot(size);
         return TCaptureStatus::Ok;
     }
 };
@@ -234,5 +240,26 @@ TEST_F(SurfacesTest, NothingIsAcceptedBeforeAPositionIsRead)
     EXPECT_TRUE(stillUp);
     EXPECT_EQ(result, 1);
     EXPECT_EQ(Form->SelectedColor(), ColorAt({640, 399}));
+}
+TEST_F(SurfacesTest, FewerMonitorsOnTheNextPick)
+{
+    // The panel was last on the surface that goes away.
+    Pick([&] {
+        MoveTo({900, 100});
+        ExpectPicked({1350, 150});
+        ASSERT_EQ(Form->PanelPickColor->parentWidget(), Form->Surfaces()[0]);
+        QTest::keyClick(Form.get(), Qt::Key_Escape);
+    });
+    Snapshot.OneMonitor = true;
+    const int result = Pick([&] {
+        EXPECT_TRUE(Form->Surfaces().isEmpty());
+        MoveTo({10, 10});
+        ExpectPicked({15, 15});
+        EXPECT_EQ(Form->PanelPickColor->parentWidget(), Form.get());
+        EXPECT_TRUE(Form->PanelPickColor->isVisible());
+        QTest::keyClick(Form.get(), Qt::Key_Return);
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(Form->SelectedColor(), ColorAt({15, 15}));
 }
 } // namespace
