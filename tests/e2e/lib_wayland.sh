@@ -65,15 +65,18 @@ wl_has_name() {  # wl_has_name BUS-NAME: true when someone owns the name on the 
     --method org.freedesktop.DBus.NameHasOwner "$1" 2>/dev/null | grep -q true
 }
 
-# wl_start SCALE [--no-portal] [--mode WxH]: starts the session with one output HEADLESS-1 of
-# WxH device pixels (default 1920x1200) at SCALE, and, unless --no-portal, PipeWire and the portal.
+# wl_start SCALE [--no-portal] [--mode WxH] [--second-output WxH]: starts the session with one
+# output HEADLESS-1 of WxH device pixels (default 1920x1200) at SCALE (and with --second-output a
+# second one, HEADLESS-2, at the same scale to its right), and, unless --no-portal, PipeWire and
+# the portal.
 wl_start() {
-  local scale=$1 portal=1 mode=1920x1200
+  local scale=$1 portal=1 mode=1920x1200 second=""
   shift
   while [ $# -gt 0 ]; do
     case $1 in
       --no-portal) portal=0 ;;
       --mode) mode=$2; shift ;;
+      --second-output) second=$2; shift ;;
       *) e2e_fail "wl_start: unknown option $1" ;;
     esac
     shift
@@ -112,8 +115,13 @@ output HEADLESS-1 mode $mode scale $scale position 0 0
 default_border none
 default_floating_border none
 focus_follows_mouse no
+workspace 1 output HEADLESS-1
 for_window [title="^Tintora\$"] floating enable, move position 0 0
 EOF
+  if [ -n "$second" ]; then
+    echo "output HEADLESS-2 mode $second scale $scale position $(awk -v w="${mode%x*}" -v s="$scale" 'BEGIN { printf "%d", w / s }') 0" \
+      >>"$WL_DIR/sway.conf"
+  fi
   chown -R "$WL_UID:$WL_GID" "$WL_DIR"
   rm -f "$WL_PORTAL_SHOT"
 
@@ -121,10 +129,11 @@ EOF
     XDG_CACHE_HOME="$WL_DIR/home/.cache" PATH="$WL_DIR/path:/usr/local/bin:/usr/bin:/bin"
     LANG=C.UTF-8 XDG_CURRENT_DESKTOP=sway XDG_SESSION_TYPE=wayland
     DBUS_SESSION_BUS_ADDRESS="unix:path=$WL_DIR/run/bus" XDG_DESKTOP_PORTAL_DIR="$WL_DIR/portals"
-    WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1)
+    WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 WLR_HEADLESS_OUTPUTS=$([ -n "$second" ] && echo 2 || echo 1))
   wl_spawn "$WL_DIR/sway.log" dbus-run-session --config-file="$WL_DIR/bus.conf" -- sway -c "$WL_DIR/sway.conf"
   wl_wait "the compositor did not start (see its log below)" 30 wl_find_sockets || { cat "$WL_DIR/sway.log" >&2; exit 1; }
   WL_ENV+=(WAYLAND_DISPLAY="$WL_DISPLAY" SWAYSOCK="$WL_SWAYSOCK")
+  WL_OUTPUT_COUNT=$([ -n "$second" ] && echo 2 || echo 1)
   wl_wait "the compositor does not answer" 20 wl_read_layout
 
   if [ "$portal" = 1 ]; then
@@ -149,14 +158,26 @@ wl_find_sockets() {
   [ -n "$WL_DISPLAY" ] && [ -n "$WL_SWAYSOCK" ]
 }
 
-wl_read_layout() {  # sets WL_WIDTH and WL_HEIGHT from the compositor's output rectangle
-  local rect
-  rect=$(wl_user timeout 5 swaymsg -r -t get_outputs 2>/dev/null | python3 -c '
+# Sets WL_WIDTH and WL_HEIGHT (the output layout's size) and WL_OUTPUTS (one "X Y W H" line per
+# output), logical pixels, once the compositor has all its outputs.
+wl_read_layout() {
+  WL_OUTPUTS=$(wl_user timeout 5 swaymsg -r -t get_outputs 2>/dev/null | python3 -c '
 import json, sys
-o = [o for o in json.load(sys.stdin) if o.get("active")][0]["rect"]
-print(o["width"], o["height"])') || return 1
-  read -r WL_WIDTH WL_HEIGHT <<<"$rect"
+for o in json.load(sys.stdin):
+    if o.get("active"):
+        r = o["rect"]
+        print(r["x"], r["y"], r["width"], r["height"])') || return 1
+  [ "$(grep -c . <<<"$WL_OUTPUTS")" -eq "$WL_OUTPUT_COUNT" ] || return 1
+  read -r WL_WIDTH WL_HEIGHT < <(awk '{ if ($1 + $3 > w) w = $1 + $3; if ($2 + $4 > h) h = $2 + $4 } END { print w, h }' <<<"$WL_OUTPUTS")
   [ -n "$WL_HEIGHT" ]
+}
+
+# wl_surfaces_of PID: how many windows of PID cover an output exactly (the picker's surfaces).
+wl_surfaces_of() {
+  wl_windows | awk -v pid="$1" -v outputs="$WL_OUTPUTS" '
+    BEGIN { n = split(outputs, lines, "\n"); for (i = 1; i <= n; i++) rects[lines[i]] = 1 }
+    $1 == pid && (($3 " " $4 " " $5 " " $6) in rects) { c++ }
+    END { print c + 0 }'
 }
 
 # wl_windows: one line per window on the compositor: PID FULLSCREEN X Y W H TITLE (logical pixels).
@@ -172,10 +193,13 @@ def walk(n):
 walk(json.load(sys.stdin))'
 }
 
-# wl_pattern_start: shows the pattern window over the whole output and waits until it is drawn.
+# wl_pattern_start [OUTPUT]: shows the pattern window over the whole output (default: the
+# focused one) and waits until it is drawn; the focus stays on that output.
 wl_pattern_start() {
-  wl_spawn "$WL_DIR/pattern.log" env QT_QPA_PLATFORM=wayland "$WL_DIR/bin/tintora_wlpattern"
-  wl_wait "the pattern window did not appear" 20 grep -q ready "$WL_DIR/pattern.log"
+  local log="$WL_DIR/pattern-${1:-focused}.log"
+  [ -z "${1:-}" ] || wl_user timeout 5 swaymsg focus output "$1" >/dev/null || e2e_fail "no output $1"
+  wl_spawn "$log" env QT_QPA_PLATFORM=wayland "$WL_DIR/bin/tintora_wlpattern"
+  wl_wait "the pattern window did not appear" 20 grep -q ready "$log"
 }
 
 # wl_input_start: one virtual pointer and keyboard for the whole test, fed through a pipe.

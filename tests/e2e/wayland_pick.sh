@@ -21,10 +21,11 @@ write_ini() {  # write_ini HIDE_ON_PICK
 
 # The program's windows: "FULLSCREEN X Y W H TITLE" lines, logical pixels.
 app_windows() { wl_windows | awk -v pid="$APP_PID" '$1 == pid { $1 = ""; print substr($0, 2) }'; }
-main_window() { app_windows | awk -v w="$WL_WIDTH" '$6 == "Tintora" && $4 < w { print $2, $3, $4, $5; f = 1 } END { exit !f }'; }
-# A picker surface: a window of the program covering the whole output.
-picker_shown() { app_windows | awk -v w="$WL_WIDTH" -v h="$WL_HEIGHT" '$4 == w && $5 == h { f = 1 } END { exit !f }'; }
-picker_hidden() { ! picker_shown; }
+# The main window (577 logical pixels wide) is narrower than any output used here.
+main_window() { app_windows | awk '$6 == "Tintora" && $4 < 900 { print $2, $3, $4, $5; f = 1 } END { exit !f }'; }
+# The picker: one surface of the program over each output.
+picker_shown() { [ "$(wl_surfaces_of "$APP_PID")" -eq "$WL_OUTPUT_COUNT" ]; }
+picker_hidden() { [ "$(wl_surfaces_of "$APP_PID")" -eq 0 ]; }
 
 fail() { e2e_fail "$* (scale $SCALE)"; }
 
@@ -132,4 +133,31 @@ for SCALE in ${WL_TEST_SCALES:-1 2 1.5}; do
   stop_app
   wl_stop
 done
+
+# Two outputs at scale 1 side by side, the second (1280 x 800) right of the first: one picker
+# surface on each; a click on the second output, and the arrow keys carrying the picked pixel
+# across the edge between them, give the pixel of the whole desktop's screenshot.
+SCALE="1, two outputs"
+wl_start 1 --second-output 1280x800
+wl_pattern_start HEADLESS-2
+wl_pattern_start HEADLESS-1
+wl_input_start
+wl_input move 1 1
+wl_grim "$WL_DIR/shot.ppm"
+[ "$WL_SHOT_W" = 3200 ] || fail "the screenshot is $WL_SHOT_W pixels wide"
+[ "$(shot 2501 401)" != "$(shot 2500 401)" ] && [ "$(shot 1926 701)" != "$(shot 1925 701)" ] ||
+  fail "the pattern does not show on both outputs"
+start_app 0
+start_pick
+wl_move_device 2301 601
+wl_move_device 2501 401
+wl_input click left
+expect_clipboard "$(shot 2501 401)" "a click on the second output"
+start_pick
+wl_move_device 1915 701
+wl_input key ctrl+Right Right
+wl_input key Return
+expect_clipboard "$(shot 1926 701)" "the arrow keys across the outputs' edge"
+stop_app
+wl_stop
 echo "wayland pick: ok"

@@ -14,9 +14,9 @@ CASE=""
 fail() { e2e_fail "$* ($CASE)"; }
 
 app_windows() { wl_windows | awk -v pid="$APP_PID" '$1 == pid { $1 = ""; print substr($0, 2) }'; }
-main_window() { app_windows | awk -v w="$WL_WIDTH" '$6 == "Tintora" && $4 < w { print $2, $3, $4, $5; f = 1 } END { exit !f }'; }
+main_window() { app_windows | awk '$6 == "Tintora" && $4 < 900 { print $2, $3, $4, $5; f = 1 } END { exit !f }'; }
 # The warning: a window of the program besides the main window, smaller than the screen.
-warning_shown() { [ "$(app_windows | awk -v w="$WL_WIDTH" '$4 < w { n++ } END { print n + 0 }')" -ge 2 ]; }
+warning_shown() { [ "$(app_windows | awk '$4 < 900 { n++ } END { print n + 0 }')" -ge 2 ]; }
 no_warning() { ! warning_shown; }
 
 start_app() {
