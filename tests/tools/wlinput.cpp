@@ -6,7 +6,7 @@
 //
 //   move X Y            the pointer to the layout point (X, Y), logical pixels, fractions allowed
 //   click left|right    press and release a button
-//   key SPEC...         press and release keys in turn; SPEC is a key symbol name (Return,
+//   key KEY...          press and release keys in turn; KEY is a key symbol name (Return,
 //                       Escape, Right, a, ...) with optional "ctrl+", "shift+" or "alt+" prefixes
 //
 // One process keeps both devices for a whole test: each new virtual keyboard sends the
@@ -122,10 +122,10 @@ public:
             zwlr_virtual_pointer_v1_button(FPointer, Now(), button, WL_POINTER_BUTTON_STATE_RELEASED);
             zwlr_virtual_pointer_v1_frame(FPointer);
         } else if (verb == "key") {
-            std::string spec;
+            std::string chord;
             bool any = false;
-            while (in >> spec) {
-                if (!Key(spec, error))
+            while (in >> chord) {
+                if (!Key(chord, error))
                     return false;
                 any = true;
             }
@@ -176,14 +176,14 @@ private:
         return index == XKB_MOD_INVALID ? 0 : 1u << index;
     }
 
-    bool Key(std::string spec, std::string& error)
+    bool Key(std::string chord, std::string& error)
     {
         uint32_t mods = 0;
         for (;;) {
-            const auto plus = spec.find('+');
-            if (plus == std::string::npos || plus + 1 == spec.size())
+            const auto plus = chord.find('+');
+            if (plus == std::string::npos || plus + 1 == chord.size())
                 break;
-            const std::string mod = spec.substr(0, plus);
+            const std::string mod = chord.substr(0, plus);
             if (mod == "ctrl")
                 mods |= ModMask(XKB_MOD_NAME_CTRL);
             else if (mod == "shift")
@@ -192,12 +192,12 @@ private:
                 mods |= ModMask(XKB_MOD_NAME_ALT);
             else
                 return Error(error, "unknown modifier '" + mod + "'");
-            spec.erase(0, plus + 1);
+            chord.erase(0, plus + 1);
         }
-        const xkb_keysym_t sym = xkb_keysym_from_name(spec.c_str(), XKB_KEYSYM_NO_FLAGS);
+        const xkb_keysym_t sym = xkb_keysym_from_name(chord.c_str(), XKB_KEYSYM_NO_FLAGS);
         const int code = sym == XKB_KEY_NoSymbol ? -1 : KeyCodeFor(FKeymap, sym);
         if (code < 0)
-            return Error(error, "no key for '" + spec + "'");
+            return Error(error, "no key for '" + chord + "'");
         if (mods)
             zwp_virtual_keyboard_v1_modifiers(FKeyboard, mods, 0, 0, 0);
         zwp_virtual_keyboard_v1_key(FKeyboard, Now(), static_cast<uint32_t>(code), WL_KEYBOARD_KEY_STATE_PRESSED);
