@@ -7,10 +7,16 @@ set -euo pipefail
 run_pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
           libgl-dev libxkbcommon-dev libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-xtest0-dev qt6-wayland
           fonts-liberation fonts-dejavu-core xdg-utils xvfb xauth xdotool x11-utils)
+# The Wayland end-to-end tests and benchmark: a headless compositor in its own D-Bus session with
+# PipeWire and the desktop portal, screenshots, the clipboard, and the virtual input tool's build
+# (wayland-client, wayland-scanner, xkbcommon with its key maps).
+wayland_test_pkgs=(sway xdg-desktop-portal xdg-desktop-portal-wlr pipewire dbus dbus-daemon util-linux grim
+                   wl-clipboard libglib2.0-bin libwayland-dev libwayland-bin libxkbcommon-dev xkb-data)
 test_pkgs=("${run_pkgs[@]}" libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
            xclip x11-xserver-utils python3
            desktop-file-utils appstream dpkg-dev lintian
-           dbus-daemon at-spi2-core python3-pyatspi)
+           dbus-daemon at-spi2-core python3-pyatspi
+           "${wayland_test_pkgs[@]}")
 
 case "${1:-test}" in
   run) wanted=("${run_pkgs[@]}") ;;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The desktop snapshot, pixel for pixel, straight from the X server: through shared memory, through
 # plain GetImage requests where the server offers no shared memory, at Qt scale factors 1, 2 and
-# 1.5 (the snapshot stays in device pixels), on a 3840 x 2160 screen, and at colour depth 16.
+# 1.5 (the snapshot stays in device pixels), with 1366 x 768 monitors at scale 1.5, on a
+# 3840 x 2160 screen, and at colour depth 16.
 source "$TINTORA_SOURCE/tests/e2e/lib.sh" || exit 1
 
 CAPTURE="$TINTORA_TOOLS/tintora_capture"
@@ -62,6 +63,22 @@ for server in shm noshm; do
   expect "ok 3840x2160" "large screen ($server)" "$CAPTURE" pattern 2000 1500 1800 600
   stop_server
 done
+
+# A 1366 x 768 monitor at scale 1.5, alone and as two side by side: Qt's logical size (910.67,
+# rounded) multiplied back would give 1367 pixels per monitor; the desktop rectangle and the
+# snapshot must be the monitors' device pixels exactly, the right-hand monitor included.
+e2e_start_xvfb 1366x768x24 -noreset
+show_blocks 0 0 1366 768
+expect "ok 1366x768" "one 1366 x 768 monitor at scale 1.5" env QT_SCALE_FACTOR=1.5 "$CAPTURE" pattern 0 0 1366 768
+stop_server
+e2e_start_xvfb 2732x768x24 -noreset
+# The left monitor takes over the server's one output (and so replaces its automatic monitor).
+xrandr --setmonitor LEFT 1366/361x768/203+0+0 screen >/dev/null
+xrandr --setmonitor RIGHT 1366/361x768/203+1366+0 none >/dev/null
+[ "$(xrandr --listmonitors | head -n1)" = "Monitors: 2" ] || e2e_fail "could not lay out two monitors: $(xrandr --listmonitors)"
+show_blocks 0 0 2732 768
+expect "ok 2732x768" "two 1366 x 768 monitors at scale 1.5" env QT_SCALE_FACTOR=1.5 "$CAPTURE" pattern 0 0 2732 768
+stop_server
 
 # Depth 16: five bits of red and blue, six of green; full and zero channels come back exactly.
 e2e_start_xvfb 1280x1024x16 -noreset
