@@ -4,6 +4,7 @@
 #include <exception>
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -418,6 +419,13 @@ void TFormMain::CreateControls()
     RB_Base_H = radio("RB_Base_H", 391, 228);
     RB_Base_S = radio("RB_Base_S", 391, 251);
     RB_Base_V = radio("RB_Base_V", 391, 275);
+    // An exclusive group of their own: left to Qt's automatic grouping, the three would share
+    // their group with every radio button among the window's descendants, the settings
+    // dialog's included, and a click on the checked one would uncheck it once the dialog has
+    // shown a checked format.
+    auto* baseGroup = new QButtonGroup(this);
+    for (QRadioButton* r : {RB_Base_H, RB_Base_S, RB_Base_V})
+        baseGroup->addButton(r);
     RB_Base_H->setChecked(true);
     // Only the button that becomes checked acts; checking the current base again does nothing.
     connect(RB_Base_H, &QRadioButton::toggled, this, [this](bool on) {
