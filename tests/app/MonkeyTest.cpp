@@ -13,6 +13,7 @@
 //                           and start settings (default 1000)
 //   TINTORA_MONKEY_SHRINK   seconds allowed for shrinking a failing event list (default 120)
 //   TINTORA_MONKEY_TRACE    1: print every event before it runs (to find a crash)
+//   TINTORA_MONKEY_KEEP_GOING  1: after a failing session go on with the next one (long runs)
 // A failure prints the session's seed, how to run it alone, and the shortest event list found
 // that still fails the same way.
 #include <chrono>
@@ -682,6 +683,8 @@ TEST(MainFormMonkey, RandomEventsKeepEveryViewInStep)
     const int session = static_cast<int>(std::max(1LL, EnvNumber("TINTORA_MONKEY_SESSION", 1000)));
     const double shrinkSeconds = static_cast<double>(EnvNumber("TINTORA_MONKEY_SHRINK", 120));
     const bool trace = EnvNumber("TINTORA_MONKEY_TRACE", 0) != 0;
+    const bool keepGoing = EnvNumber("TINTORA_MONKEY_KEEP_GOING", 0) != 0;
+    int failures = 0;
     const QImage snapshot = PatternSnapshot(Desktop.size());
 
     const auto t0 = std::chrono::steady_clock::now();
@@ -725,10 +728,14 @@ TEST(MainFormMonkey, RandomEventsKeepEveryViewInStep)
                 report += QStringLiteral("  %1. %2\n").arg(i + 1).arg(Describe(shortest[i]));
         }
         ADD_FAILURE() << report.toStdString();
-        break;
+        ++failures;
+        if (!keepGoing)
+            break;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    std::printf("monkey: seed %llu, %lld events in %d sessions, %.1f s, %.0f events/s\n",
-                static_cast<unsigned long long>(seed), done, sessions, seconds, seconds > 0 ? done / seconds : 0.0);
+    std::printf("monkey: seed %llu, %lld events in %d sessions, %.1f s, %.0f events/s, %d failing sessions\n",
+                static_cast<unsigned long long>(seed), done, sessions, seconds, seconds > 0 ? done / seconds : 0.0,
+                failures);
+    std::fflush(stdout);
     qInstallMessageHandler(PreviousHandler);
 }
