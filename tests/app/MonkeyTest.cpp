@@ -74,13 +74,14 @@ std::uint64_t EnvSeed()
 }
 
 // QTest warns about every mouse or key event that no widget accepts (an Enter in a field, a press
-// on a swatch), and the offscreen platform about every raise(). That is how the window and the
-// platform work, not a fault; those warnings are dropped.
+// on a swatch), and the offscreen platform about every raise() and every grab. That is how the
+// window and the platform work, not a fault; those warnings are dropped.
 QtMessageHandler PreviousHandler = nullptr;
 void QuietHandler(QtMsgType Type, const QMessageLogContext& Context, const QString& Message)
 {
     if (Message.contains(QLatin1String("not accepted by receiving widget")) ||
-        Message.contains(QLatin1String("does not support raise()")))
+        Message.contains(QLatin1String("does not support raise()")) ||
+        Message.contains(QLatin1String("does not support grabbing")))
         return;
     if (PreviousHandler)
         PreviousHandler(Type, Context, Message);
