@@ -13,39 +13,64 @@ namespace {
 // scripts, full-width forms, a combining accent, a zero-width space (a format character) and
 // two characters outside the basic plane.
 const QStringList kHostileChars = {
-    QStringLiteral("\u00A0"), QStringLiteral("\u00E9"), QStringLiteral("\u00DF"), QStringLiteral("\u0663"),
-    QStringLiteral("\uFF03"), QStringLiteral("\uFF21"), QStringLiteral("\u0301"), QStringLiteral("\u200B"),
-    QStringLiteral("\u20AC"), QString::fromUcs4(U"\U0001F600"), QString::fromUcs4(U"\U0001D7D8")};
+    QStringLiteral("\u00A0"),         QStringLiteral("\u00E9"),        QStringLiteral("\u00DF"),
+    QStringLiteral("\u0663"),         QStringLiteral("\uFF03"),        QStringLiteral("\uFF21"),
+    QStringLiteral("\u0301"),         QStringLiteral("\u200B"),        QStringLiteral("\u20AC"),
+    QString::fromUcs4(U"\U0001F600"), QString::fromUcs4(U"\U0001D7D8")};
 
 const char kAsciiChars[] = "0123456789abcdefABCDEFgGxX#$,+- .;()%";
 
 // Whole texts worth trying in the fields: every form the parsers accept, their near misses,
 // the limits of a 32-bit number, and text that only looks like a number.
 const QStringList kHostileTexts = {
-    QStringLiteral("-1"),           QStringLiteral("$F"),
-    QStringLiteral("x1F"),          QStringLiteral("+7"),
-    QStringLiteral(" 42"),          QStringLiteral("0x1"),
-    QStringLiteral("1e3"),          QStringLiteral("-0"),
-    QStringLiteral("$"),            QStringLiteral("-"),
-    QString(),                      QStringLiteral(" "),
-    QStringLiteral("12 "),          QStringLiteral("0X7"),
-    QStringLiteral("+-1"),          QStringLiteral("- 1"),
-    QStringLiteral("999"),          QStringLiteral("000"),
-    QStringLiteral("#123456"),      QStringLiteral("123456"),
-    QStringLiteral("abcdef"),       QStringLiteral("#ABCDEF"),
-    QStringLiteral("##1234"),       QStringLiteral("#12345"),
-    QStringLiteral("x123456"),      QStringLiteral("GGGGGG"),
-    QStringLiteral("FFFFFF"),       QStringLiteral("000000"),
-    QStringLiteral("1,2,3"),        QStringLiteral("300,-4,$40"),
-    QStringLiteral("+255,0x80,007"), QStringLiteral("1,,3"),
-    QStringLiteral(",,"),           QStringLiteral("1,2,3,4"),
-    QStringLiteral("1.5,2,3"),      QStringLiteral(" 18, 52, 86"),
-    QStringLiteral("18 ,52,86"),    QStringLiteral("-2147483648"),
-    QStringLiteral("2147483647"),   QStringLiteral("2147483648"),
-    QStringLiteral("$FFFFFFFF"),    QStringLiteral("$100000000"),
-    QStringLiteral("0,0,0"),        QStringLiteral("255,255,255"),
-    QStringLiteral("\u0661\u0662\u0663"), QStringLiteral("\uFF11\uFF12\uFF13"),
-    QString::fromUcs4(U"\U0001F600\U0001F600"), QStringLiteral("#\u00E9\u00E9\u00E9\u00E9\u00E9"),
+    QStringLiteral("-1"),
+    QStringLiteral("$F"),
+    QStringLiteral("x1F"),
+    QStringLiteral("+7"),
+    QStringLiteral(" 42"),
+    QStringLiteral("0x1"),
+    QStringLiteral("1e3"),
+    QStringLiteral("-0"),
+    QStringLiteral("$"),
+    QStringLiteral("-"),
+    QString(),
+    QStringLiteral(" "),
+    QStringLiteral("12 "),
+    QStringLiteral("0X7"),
+    QStringLiteral("+-1"),
+    QStringLiteral("- 1"),
+    QStringLiteral("999"),
+    QStringLiteral("000"),
+    QStringLiteral("#123456"),
+    QStringLiteral("123456"),
+    QStringLiteral("abcdef"),
+    QStringLiteral("#ABCDEF"),
+    QStringLiteral("##1234"),
+    QStringLiteral("#12345"),
+    QStringLiteral("x123456"),
+    QStringLiteral("GGGGGG"),
+    QStringLiteral("FFFFFF"),
+    QStringLiteral("000000"),
+    QStringLiteral("1,2,3"),
+    QStringLiteral("300,-4,$40"),
+    QStringLiteral("+255,0x80,007"),
+    QStringLiteral("1,,3"),
+    QStringLiteral(",,"),
+    QStringLiteral("1,2,3,4"),
+    QStringLiteral("1.5,2,3"),
+    QStringLiteral(" 18, 52, 86"),
+    QStringLiteral("18 ,52,86"),
+    QStringLiteral("-2147483648"),
+    QStringLiteral("2147483647"),
+    QStringLiteral("2147483648"),
+    QStringLiteral("$FFFFFFFF"),
+    QStringLiteral("$100000000"),
+    QStringLiteral("0,0,0"),
+    QStringLiteral("255,255,255"),
+    QStringLiteral("\u0661\u0662\u0663"),
+    QStringLiteral("\uFF11\uFF12\uFF13"),
+    QString::fromUcs4(U"\U0001F600\U0001F600"),
+    QStringLiteral("#\u00E9\u00E9\u00E9\u00E9\u00E9"),
 };
 
 // Splits a text into code points (a surrogate pair stays whole).
@@ -145,7 +170,6 @@ QString Points(const std::vector<QPoint>& P, std::size_t From, std::size_t To)
         parts << QStringLiteral("(%1,%2)").arg(P[i].x()).arg(P[i].y());
     return parts.join(' ');
 }
-
 
 } // namespace
 
@@ -279,22 +303,25 @@ QString Describe(const TEvent& E)
         QStringList typed;
         for (const QString& k : E.Keys)
             typed << Quote(k);
-        const QString how = E.SelectAll ? QStringLiteral("select all") : QStringLiteral("End, %1 x Backspace").arg(E.Backspaces);
+        const QString how =
+            E.SelectAll ? QStringLiteral("select all") : QStringLiteral("End, %1 x Backspace").arg(E.Backspaces);
         return QStringLiteral("type into %1 (%2): [%3], then %4")
             .arg(FieldNames[E.Target], how, typed.join(' '), keysAfter());
     }
     case TKind::Paste:
-        return QStringLiteral("paste %1 over all of %2, then %3").arg(Quote(E.Keys.value(0)), FieldNames[E.Target], keysAfter());
+        return QStringLiteral("paste %1 over all of %2, then %3")
+            .arg(Quote(E.Keys.value(0)), FieldNames[E.Target], keysAfter());
     case TKind::Field:
     case TKind::Bar: {
         const std::size_t n = E.Points.size();
         return QStringLiteral("%1 %2 %3 at %4, drag %5, release at %6")
             .arg(ButtonName(E.Button), E.DoubleClick ? "double click" : "press",
-                 E.Kind == TKind::Field ? "in the field" : "on the bar", Points(E.Points, 0, 1), Points(E.Points, 1, n - 1),
-                 Points(E.Points, n - 1, n));
+                 E.Kind == TKind::Field ? "in the field" : "on the bar", Points(E.Points, 0, 1),
+                 Points(E.Points, 1, n - 1), Points(E.Points, n - 1, n));
     }
     case TKind::Hover:
-        return QStringLiteral("move over the %1 without a button: %2").arg(E.Target == 0 ? "field" : "bar", Points(E.Points, 0, E.Points.size()));
+        return QStringLiteral("move over the %1 without a button: %2")
+            .arg(E.Target == 0 ? "field" : "bar", Points(E.Points, 0, E.Points.size()));
     case TKind::Swatch:
         return QStringLiteral("%1 press on swatch %2").arg(ButtonName(E.Button), E.Target == 0 ? "A" : "B");
     case TKind::Base:
@@ -435,7 +462,8 @@ void TModel::Pass(const TColorRGB& RGB)
     const TColor color = RGBIntToColor(rgb);
     Selected = color;
     (UsingColorA ? SwatchA : SwatchB) = color;
-    const int numbers[] = {rgb.R, rgb.G, rgb.B, hls.H, hls.L, hls.S, hsv.H, hsv.S, hsv.V, cmyk.C, cmyk.M, cmyk.Y, cmyk.K};
+    const int numbers[] = {rgb.R, rgb.G, rgb.B,  hls.H,  hls.L,  hls.S, hsv.H,
+                           hsv.S, hsv.V, cmyk.C, cmyk.M, cmyk.Y, cmyk.K};
     for (int i = 0; i < 13; ++i)
         Texts[i] = QString::number(numbers[i]);
     Texts[FieldWebHex] = (WebColorWithHash ? QStringLiteral("#") : QString()) + Hex2(rgb.R) + Hex2(rgb.G) + Hex2(rgb.B);

@@ -118,7 +118,7 @@ struct TEvent {
     // Type and Paste.
     bool SelectAll = true; // replace the whole text; otherwise End, then Backspaces
     int Backspaces = 0;
-    QStringList Keys; // Type: one key press per entry (one code point); Paste: the one pasted line
+    QStringList Keys;       // Type: one key press per entry (one code point); Paste: the one pasted line
     std::vector<int> Steps; // +1 Up, -1 Down
     TFinish Finish = TFinish::None;
     // Field, Bar, Hover, Pick: points (control coordinates; Pick: global). Field and Bar: the
@@ -184,14 +184,14 @@ struct TModel {
     void Start(const TStart& S);
 
     // The ways a colour changes.
-    void Pass(const TColorRGB& RGB);        // one pass of the hub without writing the pivot
-    void Outer(const TColorRGB& RGB);       // a pass that writes the pivot (and so nests one)
-    void SelectTColor(TColor C);            // SelectColor(TColor)
+    void Pass(const TColorRGB& RGB);  // one pass of the hub without writing the pivot
+    void Outer(const TColorRGB& RGB); // a pass that writes the pivot (and so nests one)
+    void SelectTColor(TColor C);      // SelectColor(TColor)
     void Revert() { SelectTColor(Selected); }
-    void Commit(int Field);                 // Enter in a field, or the focus leaving it
-    void SetPivot(const TColorHSV& HSV);    // the pivot's colour with both controls notified
-    void FieldAt(int X, int Y);             // a press or drag step in the field
-    void BarAt(int Y);                      // a press or drag step on the bar
+    void Commit(int Field);              // Enter in a field, or the focus leaving it
+    void SetPivot(const TColorHSV& HSV); // the pivot's colour with both controls notified
+    void FieldAt(int X, int Y);          // a press or drag step in the field
+    void BarAt(int Y);                   // a press or drag step on the bar
     void SetBase(int Base);
 
     // Focus: a click on a field, or on a control that takes the focus but is not a field.

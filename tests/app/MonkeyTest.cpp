@@ -415,7 +415,8 @@ private:
     void Settings(const TEvent& E)
     {
         TFormSettings* dialog = FormSettings;
-        RunModal([this] { QTest::mouseClick(Form->BB_Settings, Qt::LeftButton); }, [dialog] { return dialog->isVisible(); },
+        RunModal([this] { QTest::mouseClick(Form->BB_Settings, Qt::LeftButton); },
+                 [dialog] { return dialog->isVisible(); },
                  [&] {
                      for (int c : E.Clicks) {
                          const char* name = c < 10 ? FormatRadios[c].Name : "CB_WebColorWithHash";
@@ -543,18 +544,24 @@ private:
 
     TFailure Check() const
     {
-        auto fail = [](const char* Kind, const QString& Detail) { return TFailure{-1, QString::fromLatin1(Kind), Detail}; };
+        auto fail = [](const char* Kind, const QString& Detail) {
+            return TFailure{-1, QString::fromLatin1(Kind), Detail};
+        };
         auto hex = [](TColor C) { return QStringLiteral("0x%1").arg(C, 6, 16, QChar('0')); };
         auto num = [](double V) { return QString::number(V, 'g', 17); };
-        auto hsv = [&num](const TColorHSV& C) { return QStringLiteral("(%1, %2, %3)").arg(num(C.H), num(C.S), num(C.V)); };
+        auto hsv = [&num](const TColorHSV& C) {
+            return QStringLiteral("(%1, %2, %3)").arg(num(C.H), num(C.S), num(C.V));
+        };
 
         for (int i = 0; i < FieldCount; ++i) {
             const QString actual = Edit(i)->text();
             if (actual != M.Texts[i])
-                return fail("fields", QStringLiteral("%1 shows \"%2\", expected \"%3\"").arg(FieldNames[i], actual, M.Texts[i]));
+                return fail("fields",
+                            QStringLiteral("%1 shows \"%2\", expected \"%3\"").arg(FieldNames[i], actual, M.Texts[i]));
         }
         if (SelectedColor != M.Selected)
-            return fail("colour", QStringLiteral("SelectedColor %1, expected %2").arg(hex(SelectedColor), hex(M.Selected)));
+            return fail("colour",
+                        QStringLiteral("SelectedColor %1, expected %2").arg(hex(SelectedColor), hex(M.Selected)));
         const TColorHSV pivot = Form->SpectrumPivot()->Color();
         if (!(pivot == M.Pivot))
             return fail("pivot", QStringLiteral("pivot colour %1, expected %2").arg(hsv(pivot), hsv(M.Pivot)));
@@ -581,11 +588,14 @@ private:
                                       .arg(hex(Form->Panel_ColorA->Color()), hex(Form->Panel_ColorB->Color()),
                                            hex(M.SwatchA), hex(M.SwatchB)));
         if (Form->ClipboardWriteCount() != M.Copies)
-            return fail("clipboard",
-                        QStringLiteral("%1 clipboard writes, expected %2").arg(Form->ClipboardWriteCount()).arg(M.Copies));
+            return fail(
+                "clipboard",
+                QStringLiteral("%1 clipboard writes, expected %2").arg(Form->ClipboardWriteCount()).arg(M.Copies));
         const QString clip = QGuiApplication::clipboard()->text();
         if (clip != M.Clipboard)
-            return fail("clipboard", QStringLiteral("clipboard \"%1\", expected \"%2\" (format %3)").arg(clip, M.Clipboard).arg(M.Format));
+            return fail(
+                "clipboard",
+                QStringLiteral("clipboard \"%1\", expected \"%2\" (format %3)").arg(clip, M.Clipboard).arg(M.Format));
         if (ColorToClipboard != M.ColorToClipboard || Form->CB_ColorToClipboard->isChecked() != M.ColorToClipboard ||
             HideOnPick != M.HideOnPick || Form->CB_HideOnPick->isChecked() != M.HideOnPick ||
             WebColorWithHash != M.WebColorWithHash || static_cast<int>(ColorToClipboardFormat) != M.Format)
@@ -603,7 +613,8 @@ private:
         if (M.Focus >= 0 ? focus != Edit(M.Focus) : focusEdit != nullptr)
             return fail("focus", QStringLiteral("the focus is on %1, expected %2")
                                      .arg(focus ? focus->objectName() : QStringLiteral("nothing"),
-                                          M.Focus >= 0 ? QString::fromLatin1(FieldNames[M.Focus]) : QStringLiteral("a control other than a field")));
+                                          M.Focus >= 0 ? QString::fromLatin1(FieldNames[M.Focus])
+                                                       : QStringLiteral("a control other than a field")));
         if (!Warnings.isEmpty())
             return fail("warning", QStringLiteral("warning box: %1").arg(Warnings.join(" | ")));
         return {};
@@ -653,7 +664,8 @@ std::vector<TEvent> Shrink(const TStart& Start, std::vector<TEvent> Events, cons
         bool reduced = false;
         for (std::size_t start = 0; start < Events.size() && std::chrono::steady_clock::now() < until; start += size) {
             std::vector<TEvent> candidate(Events.begin(), Events.begin() + static_cast<std::ptrdiff_t>(start));
-            candidate.insert(candidate.end(), Events.begin() + static_cast<std::ptrdiff_t>(std::min(start + size, Events.size())),
+            candidate.insert(candidate.end(),
+                             Events.begin() + static_cast<std::ptrdiff_t>(std::min(start + size, Events.size())),
                              Events.end());
             if (auto f = stillFails(candidate)) {
                 // What comes after the failing event plays no part.
