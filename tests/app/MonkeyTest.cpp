@@ -683,6 +683,40 @@ std::vector<TEvent> Shrink(const TStart& Start, std::vector<TEvent> Events, cons
         else
             chunks = std::min(chunks * 2, Events.size());
     }
+    // Then each remaining event alone: fewer typed keys, Up and Down presses, drag steps.
+    for (std::size_t i = 0; i < Events.size(); ++i) {
+        auto tryVariant = [&](const TEvent& Variant) {
+            if (std::chrono::steady_clock::now() >= until)
+                return false;
+            std::vector<TEvent> candidate = Events;
+            candidate[i] = Variant;
+            if (!stillFails(candidate))
+                return false;
+            Events = std::move(candidate);
+            return true;
+        };
+        for (qsizetype k = 0; k < Events[i].Keys.size() && Events[i].Kind == TKind::Type;) {
+            TEvent v = Events[i];
+            v.Keys.removeAt(k);
+            if (!tryVariant(v))
+                ++k;
+        }
+        for (std::size_t k = 0; k < Events[i].Steps.size();) {
+            TEvent v = Events[i];
+            v.Steps.erase(v.Steps.begin() + static_cast<std::ptrdiff_t>(k));
+            if (!tryVariant(v))
+                ++k;
+        }
+        const bool drag = Events[i].Kind == TKind::Field || Events[i].Kind == TKind::Bar;
+        for (std::size_t k = 1; drag && k + 1 < Events[i].Points.size();) {
+            TEvent v = Events[i];
+            v.Points.erase(v.Points.begin() + static_cast<std::ptrdiff_t>(k));
+            if (!tryVariant(v))
+                ++k;
+        }
+    }
+    if (auto f = stillFails(Events))
+        Last = *f;
     return Events;
 }
 
