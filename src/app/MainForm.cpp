@@ -158,6 +158,17 @@ void TMainEdit::keyPressEvent(QKeyEvent* Event)
         Event->accept(); // a printable non-digit is refused
         return;
     }
+    // Typing never makes the text longer than MaxLength. The validator alone does not hold
+    // this once the program has set a longer text (a stepped "1000"): QLineEdit only reverts
+    // an edit that turns acceptable text unacceptable. Shortcuts (Ctrl+V) are not typing.
+    const bool shortcut = Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (ch >= 0x20 && ch != 0x7F && !shortcut && !isReadOnly()) {
+        const qsizetype after = text().size() - selectedText().size() + Event->text().size();
+        if (after > FMaxLength && after > text().size()) {
+            Event->accept();
+            return;
+        }
+    }
     QLineEdit::keyPressEvent(Event);
 }
 

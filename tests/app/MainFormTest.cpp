@@ -371,10 +371,14 @@ TEST_F(MainFormTest, UpAndDownStepWithoutClampingOrCommitting)
     QTest::keyClick(k, Qt::Key_Return);
     EXPECT_EQ(k->text(), QStringLiteral("0"));
 
-    // A stepped value longer than the typing limit is kept whole.
+    // A stepped value longer than the typing limit is kept whole, and typing does not make it
+    // longer still.
     QLineEdit* h = Field("Edit_HSV_H");
     h->setText("999");
     QTest::keyClick(h, Qt::Key_Up);
+    EXPECT_EQ(h->text(), QStringLiteral("1000"));
+    QTest::keyClick(h, Qt::Key_End);
+    QTest::keyClicks(h, "55");
     EXPECT_EQ(h->text(), QStringLiteral("1000"));
     QTest::keyClick(h, Qt::Key_Return);
     EXPECT_EQ(h->text(), QStringLiteral("0")); // clamped to 360, which is hue 0

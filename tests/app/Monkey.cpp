@@ -189,17 +189,25 @@ TStart GenerateStart(TRandom& R)
     return s;
 }
 
-TEvent GenerateEvent(TRandom& R, const TGeometry& G)
+TEvent GenerateEvent(TRandom& R, const TGeometry& G, int LastField)
 {
+    // A user often goes on editing the field just edited.
+    auto field = [&R, LastField] { return LastField >= 0 && R.Chance(35) ? LastField : R.Below(FieldCount); };
     TEvent e;
     const int roll = R.Below(100);
     if (roll < 30) {
         e.Kind = TKind::Type;
-        e.Target = R.Below(FieldCount);
-        e.SelectAll = R.Chance(70);
+        e.Target = field();
+        // Going on in the same field mostly means typing on at its end.
+        const bool same = e.Target == LastField;
+        e.SelectAll = R.Chance(same ? 30 : 70);
         if (!e.SelectAll)
-            e.Backspaces = R.Below(4);
-        if (R.Chance(12)) {
+            e.Backspaces = R.Below(same ? 2 : 4);
+        if (IsNumericField(e.Target) && R.Chance(15)) {
+            // The ends of the ranges, and one beyond, to be stepped past them.
+            static const char* const bounds[] = {"0", "1", "99", "100", "101", "255", "256", "360", "361", "999"};
+            e.Keys = CodePoints(QString::fromLatin1(bounds[R.Below(10)]));
+        } else if (R.Chance(12)) {
             e.Keys = CodePoints(kHostileTexts[R.Below(int(kHostileTexts.size()))]);
         } else {
             const int n = R.Below(IsNumericField(e.Target) ? 5 : 10);
@@ -209,7 +217,7 @@ TEvent GenerateEvent(TRandom& R, const TGeometry& G)
         RandomFinish(R, e);
     } else if (roll < 36) {
         e.Kind = TKind::Paste;
-        e.Target = R.Below(FieldCount);
+        e.Target = field();
         // One line that fits the field: what is pasted then is the same however a longer
         // paste would be cut.
         QString text;

@@ -155,7 +155,8 @@ struct TGeometry {
 };
 
 TStart GenerateStart(TRandom& R);
-TEvent GenerateEvent(TRandom& R, const TGeometry& G);
+// LastField: the field of the last typing or paste event, or -1.
+TEvent GenerateEvent(TRandom& R, const TGeometry& G, int LastField);
 
 // ---------------------------------------------------------------------------------------------
 // The model

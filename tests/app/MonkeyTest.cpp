@@ -745,8 +745,12 @@ TEST(MainFormMonkey, RandomEventsKeepEveryViewInStep)
         std::vector<TEvent> events;
         events.reserve(static_cast<std::size_t>(n));
         const TGeometry geometry;
-        for (int i = 0; i < n; ++i)
-            events.push_back(GenerateEvent(r, geometry));
+        int lastField = -1;
+        for (int i = 0; i < n; ++i) {
+            events.push_back(GenerateEvent(r, geometry, lastField));
+            if (events.back().Kind == TKind::Type || events.back().Kind == TKind::Paste)
+                lastField = events.back().Target;
+        }
         ++sessions;
         const TFailure f = RunList(start, events, snapshot, trace);
         if (!f) {
