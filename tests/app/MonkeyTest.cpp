@@ -474,7 +474,11 @@ private:
                 mainShown = Form->isVisible();
                 QWindow* w = Picker->windowHandle();
                 const QPoint origin = Picker->geometry().topLeft();
-                // Each move is handled before the next input, as with a user's hand.
+                // Qt drops a move to the place it last saw the pointer, and on this platform it
+                // has not seen the pointer go to the start (there was no window under it): a move
+                // there first, as the window system reports a warped pointer. Each move is then
+                // handled before the next input, as with a user's hand.
+                WindowMouse(w, QEvent::MouseMove, E.Points.front() - origin, Qt::NoButton, Qt::NoButton);
                 for (std::size_t i = 1; i < E.Points.size(); ++i)
                     WindowMouse(w, QEvent::MouseMove, E.Points[i] - origin, Qt::NoButton, Qt::NoButton);
                 switch (E.Close) {
