@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -232,6 +233,17 @@ void TMainEdit::keyPressEvent(QKeyEvent* Event)
     if (FNumbersOnly && ch >= 0x20 && ch != 0x7F && (ch < '0' || ch > '9')) {
         Event->accept(); // a printable non-digit is refused
         return;
+    }
+    // Typing never makes the text longer than MaxLength. The validator alone does not hold
+    // this once the program has set a longer text (a stepped "1000"): QLineEdit only reverts
+    // an edit that turns acceptable text unacceptable. Shortcuts (Ctrl+V) are not typing.
+    const bool shortcut = Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (ch >= 0x20 && ch != 0x7F && !shortcut && !isReadOnly()) {
+        const qsizetype after = text().size() - selectedText().size() + Event->text().size();
+        if (after > FMaxLength && after > text().size()) {
+            Event->accept();
+            return;
+        }
     }
     QLineEdit::keyPressEvent(Event);
 }
@@ -538,6 +550,13 @@ void TFormMain::CreateControls()
     RB_Base_H = radio("RB_Base_H", 391, 228);
     RB_Base_S = radio("RB_Base_S", 391, 251);
     RB_Base_V = radio("RB_Base_V", 391, 275);
+    // An exclusive group of their own: left to Qt's automatic grouping, the three would share
+    // their group with every radio button among the window's descendants, the settings
+    // dialog's included, and a click on the checked one would uncheck it once the dialog has
+    // shown a checked format.
+    auto* baseGroup = new QButtonGroup(this);
+    for (QRadioButton* r : {RB_Base_H, RB_Base_S, RB_Base_V})
+        baseGroup->addButton(r);
     RB_Base_H->setChecked(true);
     // Only the button that becomes checked acts; checking the current base again does nothing.
     connect(RB_Base_H, &QRadioButton::toggled, this, [this](bool on) {

@@ -373,10 +373,14 @@ TEST_F(MainFormTest, UpAndDownStepWithoutClampingOrCommitting)
     QTest::keyClick(k, Qt::Key_Return);
     EXPECT_EQ(k->text(), QStringLiteral("0"));
 
-    // A stepped value longer than the typing limit is kept whole.
+    // A stepped value longer than the typing limit is kept whole, and typing does not make it
+    // longer still.
     QLineEdit* h = Field("Edit_HSV_H");
     h->setText("999");
     QTest::keyClick(h, Qt::Key_Up);
+    EXPECT_EQ(h->text(), QStringLiteral("1000"));
+    QTest::keyClick(h, Qt::Key_End);
+    QTest::keyClicks(h, "55");
     EXPECT_EQ(h->text(), QStringLiteral("1000"));
     QTest::keyClick(h, Qt::Key_Return);
     EXPECT_EQ(h->text(), QStringLiteral("0")); // clamped to 360, which is hue 0
@@ -707,6 +711,33 @@ TEST_F(MainFormTest, BaseChangeKeepsTheTextsAndCopiesOnceMore)
     // Clicking the base that is already chosen does nothing.
     QTest::mouseClick(Form->RB_Base_H, Qt::LeftButton);
     EXPECT_EQ(Copies(), copies);
+}
+
+TEST_F(MainFormTest, BaseButtonsStayExclusiveOnceTheSettingsDialogHasShown)
+{
+    // The settings dialog belongs to the window; once shown it has a checked format button,
+    // which must not count as a checked button of the base group.
+    Create();
+    FormSettings = new TFormSettings(Form.get());
+    QTimer::singleShot(0, [] { FormSettings->reject(); });
+    Form->BB_Settings->click();
+    const QRadioButton* bases[] = {Form->RB_Base_H, Form->RB_Base_S, Form->RB_Base_V};
+    auto checked = [&bases] {
+        std::string s;
+        for (const QRadioButton* rb : bases)
+            s += rb->isChecked() ? '1' : '0';
+        return s;
+    };
+    auto click = [](QRadioButton* rb) { QTest::mouseClick(rb, Qt::LeftButton, {}, QPoint(7, rb->height() / 2)); };
+
+    click(Form->RB_Base_H); // the checked one
+    EXPECT_EQ(checked(), "100");
+    click(Form->RB_Base_V);
+    EXPECT_EQ(checked(), "001");
+    EXPECT_EQ(Form->SpectrumPivot()->Base(), ctbV);
+    click(Form->RB_Base_V);
+    EXPECT_EQ(checked(), "001");
+    FormSettings = nullptr; // deleted with the window
 }
 
 // ---------------------------------------------------------------------------------------------
