@@ -14,6 +14,9 @@ jobs=$(nproc)
 
 bash scripts/deps.sh test || { echo "dependency installation failed"; exit 1; }
 
+# Compiler cache: the three builds, and later runs from other clones, share compiled objects.
+export CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache CCACHE_BASEDIR=$root
+
 status=0
 summary=()
 step() {  # step <name> <command...>
