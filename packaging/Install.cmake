@@ -68,5 +68,7 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TINTORA_WEBSITE}")
 # library names them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+# Links and documents open through xdg-open; in a Wayland session the native platform plugin and
+# the desktop portal (which takes the screenshot) are wanted.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-wayland, xdg-desktop-portal")
 include(CPack)
