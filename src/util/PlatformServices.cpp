@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -83,4 +84,12 @@ QString CannotReadScreenText(const QString& Why)
     if (!Why.isEmpty())
         text += QLatin1String("\n\n") + Why;
     return text;
+}
+
+void IPickerWindowService::ReleaseInput(QWidget* Surface)
+{
+    if (QWidget::mouseGrabber() == Surface)
+        Surface->releaseMouse();
+    if (QWidget::keyboardGrabber() == Surface)
+        Surface->releaseKeyboard();
 }

@@ -79,8 +79,9 @@ public:
     // Gives the shown Surface the keyboard and the pointer; Abort ends the wait for the window
     // system early (the pick was ended meanwhile).
     virtual void TakeInput(QWidget* Surface, const std::function<bool()>& Abort) = 0;
-    // Gives them back; runs on every way out of a pick.
-    virtual void ReleaseInput(QWidget* Surface) = 0;
+    // Gives them back; runs on every way out of a pick. Both platforms release whatever grab
+    // the surface still holds.
+    virtual void ReleaseInput(QWidget* Surface);
 };
 
 struct TPlatformServices {

@@ -237,14 +237,6 @@ public:
         // No pointer grab: the pointer's events must reach the surface under it, whose window
         // knows where on which monitor the pointer is.
     }
-
-    void ReleaseInput(QWidget* Surface) override
-    {
-        if (QWidget::mouseGrabber() == Surface)
-            Surface->releaseMouse();
-        if (QWidget::keyboardGrabber() == Surface)
-            Surface->releaseKeyboard();
-    }
 };
 } // namespace
 

@@ -89,14 +89,6 @@ public:
             }
         }
     }
-
-    void ReleaseInput(QWidget* Surface) override
-    {
-        if (QWidget::mouseGrabber() == Surface)
-            Surface->releaseMouse();
-        if (QWidget::keyboardGrabber() == Surface)
-            Surface->releaseKeyboard();
-    }
 };
 } // namespace
 
