@@ -81,6 +81,9 @@ public:
     virtual void TakeInput(QWidget* Surface, const std::function<bool()>& Abort) = 0;
     // Gives them back; runs on every way out of a pick.
     virtual void ReleaseInput(QWidget* Surface) = 0;
+    // The window system changed the state of the shown Surface (its window state or whether it
+    // is active).
+    virtual void SurfaceStateChanged(QWidget*) {}
 };
 
 struct TPlatformServices {
