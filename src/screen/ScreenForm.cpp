@@ -214,6 +214,13 @@ void TScreenSurface::resizeEvent(QResizeEvent* Event)
     Image->setGeometry(rect());
 }
 
+void TScreenSurface::changeEvent(QEvent* Event)
+{
+    QWidget::changeEvent(Event);
+    if (Event->type() == QEvent::WindowStateChange || Event->type() == QEvent::ActivationChange)
+        FOwner->FServices.PickerWindow->SurfaceStateChanged(this);
+}
+
 TFormScreen::TFormScreen(QWidget* parent) : QWidget(parent), FServices(PlatformServices()) { FormCreate(); }
 
 TFormScreen::~TFormScreen()
@@ -412,6 +419,13 @@ void TFormScreen::resizeEvent(QResizeEvent* Event)
 {
     QWidget::resizeEvent(Event);
     Image->setGeometry(rect());
+}
+
+void TFormScreen::changeEvent(QEvent* Event)
+{
+    QWidget::changeEvent(Event);
+    if (Event->type() == QEvent::WindowStateChange || Event->type() == QEvent::ActivationChange)
+        FServices.PickerWindow->SurfaceStateChanged(this);
 }
 
 bool TFormScreen::event(QEvent* Event)

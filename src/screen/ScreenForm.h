@@ -140,6 +140,7 @@ protected:
     void wheelEvent(QWheelEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
 
 private:
     TFormScreen* FOwner;
@@ -203,6 +204,7 @@ protected:
     void wheelEvent(QWheelEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
 
 private:
     friend class TScreenSurface;

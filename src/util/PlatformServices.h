@@ -82,6 +82,9 @@ public:
     // Gives them back; runs on every way out of a pick. Both platforms release whatever grab
     // the surface still holds.
     virtual void ReleaseInput(QWidget* Surface);
+    // The window system changed the state of the shown Surface (its window state or whether it
+    // is active).
+    virtual void SurfaceStateChanged(QWidget*) {}
 };
 
 struct TPlatformServices {

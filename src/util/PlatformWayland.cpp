@@ -237,6 +237,20 @@ public:
         // No pointer grab: the pointer's events must reach the surface under it, whose window
         // knows where on which monitor the pointer is.
     }
+
+    void SurfaceStateChanged(QWidget* Surface) override
+    {
+        // A change of state comes with a configure event, which Qt acknowledges but commits only
+        // with the next frame; until that commit the compositor holds the new surface back (up to
+        // its transaction timeout, 200 ms with sway) and sends it no pointer entry. A one-pixel
+        // repaint commits at once. It goes to the child at the corner: the surface paints nothing
+        // under its children, so a repaint of its own would be dropped.
+        const QWindow* window = Surface->windowHandle();
+        if (!Surface->isVisible() || !window || !window->isExposed())
+            return;
+        QWidget* corner = Surface->childAt(0, 0);
+        (corner ? corner : Surface)->repaint(0, 0, 1, 1);
+    }
 };
 } // namespace
 

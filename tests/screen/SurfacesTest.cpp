@@ -262,4 +262,41 @@ TEST_F(SurfacesTest, FewerMonitorsOnTheNextPick)
     EXPECT_EQ(result, 1);
     EXPECT_EQ(Form->SelectedColor(), ColorAt({15, 15}));
 }
+
+// Counts the paints of one widget.
+class TPaintCounter : public QObject {
+public:
+    int Paints = 0;
+    bool eventFilter(QObject*, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Paint)
+            ++Paints;
+        return false;
+    }
+};
+
+TEST_F(SurfacesTest, AChangeOfStateRepaintsEachShownSurfaceAtOnce)
+{
+    // The compositor shows a new surface only after a commit that follows its configure: each
+    // surface paints again, before the event returns, when its state or activation changes.
+    const int result = Pick([&] {
+        ASSERT_EQ(Form->Surfaces().size(), 1);
+        QWidget* const surfaces[] = {Form.get(), Form->Surfaces()[0]};
+        TImageView* const views[] = {Form->Image, Form->Surfaces()[0]->Image};
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(WaitFor([&] { return surfaces[i]->windowHandle()->isExposed(); }));
+            TPaintCounter counter;
+            views[i]->installEventFilter(&counter);
+            QWindowStateChangeEvent state(Qt::WindowNoState);
+            QCoreApplication::sendEvent(surfaces[i], &state);
+            EXPECT_EQ(counter.Paints, 1) << "surface " << i << " after a window state change";
+            QEvent activation(QEvent::ActivationChange);
+            QCoreApplication::sendEvent(surfaces[i], &activation);
+            EXPECT_EQ(counter.Paints, 2) << "surface " << i << " after a change of activation";
+            views[i]->removeEventFilter(&counter);
+        }
+        QTest::keyClick(Form.get(), Qt::Key_Escape);
+    });
+    EXPECT_EQ(result, 2);
+}
 } // namespace
