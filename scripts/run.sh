@@ -26,11 +26,23 @@ tmp=$(mktemp -d)
 mkfifo "$tmp/fd"
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$tmp/fd" >/dev/null 2>&1 &
 xvfb=$!
-cleanup() { kill "$app" 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; rm -rf "$tmp"; }
+cleanup() {
+  # The program closes on SIGTERM as on a close request (saving its settings); the X server goes
+  # only after it has ended.
+  if [ -n "$app" ]; then
+    kill "$app" 2>/dev/null || true
+    for _ in $(seq 1 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+  fi
+  kill "$xvfb" 2>/dev/null || true
+  rm -rf "$tmp"
+}
 app=""
 trap cleanup EXIT
 read -r -t 20 num <"$tmp/fd"
 export DISPLAY=":$num"
+# A desktop session has its own runtime folder; so does this private one.
+export XDG_RUNTIME_DIR="$tmp/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 ./tintora &
 app=$!
 for _ in $(seq 1 100); do
