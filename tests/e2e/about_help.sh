@@ -5,12 +5,7 @@
 # opener (a stand-in here, to see what it is given) and warns when the document is missing.
 source "$TINTORA_SOURCE/tests/e2e/lib.sh"
 
-PID=""
-on_exit() {
-  [ -n "$PID" ] && kill "$PID" 2>/dev/null || true
-  e2e_cleanup
-}
-trap on_exit EXIT
+PID=""  # the program under test, ended by e2e_cleanup
 
 # The maker's addresses are build options: take them from the build that made the program.
 cache="$TINTORA_TOOLS/../../CMakeCache.txt"

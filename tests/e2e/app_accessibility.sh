@@ -15,12 +15,7 @@ PY=/usr/bin/python3
 [ -x /usr/libexec/at-spi-bus-launcher ] || e2e_fail "at-spi2-core is missing"
 "$PY" -c 'import pyatspi' 2>/dev/null || e2e_fail "python3-pyatspi is missing"
 
-PID=""
-on_exit() {
-  [ -n "$PID" ] && kill "$PID" 2>/dev/null || true
-  e2e_cleanup
-}
-trap on_exit EXIT
+PID=""  # the program under test, ended by e2e_cleanup
 
 e2e_start_xvfb 1024x768x24
 dir=$(e2e_workdir)

@@ -5,12 +5,7 @@
 # sends it) and the settings file it leaves, then a second start that restores the colour.
 source "$TINTORA_SOURCE/tests/e2e/lib.sh"
 
-PID=""
-on_exit() {
-  [ -n "$PID" ] && kill "$PID" 2>/dev/null || true
-  e2e_cleanup
-}
-trap on_exit EXIT
+PID=""  # the program under test, ended by e2e_cleanup
 
 e2e_start_xvfb 1024x768x24
 dir=$(e2e_workdir)

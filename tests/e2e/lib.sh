@@ -43,7 +43,10 @@ e2e_wait_window() {
   return 1
 }
 
+# e2e_cleanup: ends the program under test (its pid in PID, when a script sets one), the X server
+# and removes the scratch folder; runs on exit.
 e2e_cleanup() {
+  [ -n "${PID:-}" ] && kill "$PID" 2>/dev/null || true
   [ -n "$E2E_XVFB_PID" ] && kill "$E2E_XVFB_PID" 2>/dev/null || true
   [ -n "$E2E_TMP" ] && rm -rf "$E2E_TMP" || true
 }

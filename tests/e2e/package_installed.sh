@@ -7,12 +7,7 @@
 source "$TINTORA_SOURCE/tests/e2e/lib.sh"
 source "$TINTORA_SOURCE/tests/e2e/lib_user.sh"
 
-PID=""
-on_exit() {
-  [ -n "$PID" ] && kill "$PID" 2>/dev/null || true
-  e2e_cleanup
-}
-trap on_exit EXIT
+PID=""  # the program under test, ended by e2e_cleanup
 
 debs=("$TINTORA_BUILD"/package/tintora_*.deb)
 [ -f "${debs[0]}" ] || e2e_fail "no package in $TINTORA_BUILD/package (the package_build test makes it)"

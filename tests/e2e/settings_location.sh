@@ -9,12 +9,7 @@
 source "$TINTORA_SOURCE/tests/e2e/lib.sh"
 source "$TINTORA_SOURCE/tests/e2e/lib_user.sh"
 
-PID=""
-on_exit() {
-  [ -n "$PID" ] && kill "$PID" 2>/dev/null || true
-  e2e_cleanup
-}
-trap on_exit EXIT
+PID=""  # the program under test, ended by e2e_cleanup
 
 e2e_start_xvfb 1024x768x24 -noreset  # no server reset when the last client goes: starts follow kills
 chmod 755 "$E2E_TMP"
