@@ -116,11 +116,12 @@ bool ReadFileHead(const std::string& Path, std::size_t Limit, std::string& Bytes
     throw std::runtime_error(message);
 }
 
+// Writes all of Bytes from the start of the file, going on after short writes and interruptions.
 bool WriteAll(int Fd, const std::string& Bytes)
 {
     std::size_t done = 0;
     while (done < Bytes.size()) {
-        const ssize_t n = ::write(Fd, Bytes.data() + done, Bytes.size() - done);
+        const ssize_t n = ::pwrite(Fd, Bytes.data() + done, Bytes.size() - done, static_cast<off_t>(done));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -233,21 +234,7 @@ bool WriteInPlace(int Fd, const std::string& Bytes, off_t OldSize)
     std::string block = Bytes;
     // Only the beginning of a file is ever read, so a longer old file needs no more padding.
     block.resize(std::max(Bytes.size(), std::min(oldSize, SettingsReadLimit + 1)), '\n');
-    std::size_t done = 0;
-    while (done < block.size()) {
-        const ssize_t n = ::pwrite(Fd, block.data() + done, block.size() - done, static_cast<off_t>(done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return ::ftruncate(Fd, static_cast<off_t>(Bytes.size())) == 0 && ::fsync(Fd) == 0;
+    return WriteAll(Fd, block) && ::ftruncate(Fd, static_cast<off_t>(Bytes.size())) == 0 && ::fsync(Fd) == 0;
 }
 
 // Gives the new file Fd the owner, group and permissions of the old file. The owner can only be
