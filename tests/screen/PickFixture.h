@@ -50,6 +50,28 @@ template <typename F> bool WaitFor(F Condition, int Ms = 3000)
     return true;
 }
 
+// Runs one pick of Form: PrepareForShow (its status in Status, when given), then ShowModal while
+// During runs from the event loop. A pick still running after a few seconds is cancelled and the
+// test fails.
+inline int RunGuardedPick(TFormScreen& Form, const std::function<void()>& During, TCaptureStatus* Status = nullptr)
+{
+    bool timedOut = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        timedOut = true;
+        Form.close();
+    });
+    guard.start(10000);
+    QTimer::singleShot(0, During);
+    const TCaptureStatus status = Form.PrepareForShow();
+    if (Status)
+        *Status = status;
+    const int result = Form.ShowModal();
+    EXPECT_FALSE(timedOut) << "the pick did not end";
+    return result;
+}
+
 class PickFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -69,23 +91,7 @@ protected:
     }
 
     // Runs one pick: PrepareForShow, then ShowModal while During runs from the event loop.
-    // A pick still running after a few seconds is cancelled and the test fails.
-    int Pick(const std::function<void()>& During)
-    {
-        bool timedOut = false;
-        QTimer guard;
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, [&] {
-            timedOut = true;
-            Form->close();
-        });
-        guard.start(10000);
-        QTimer::singleShot(0, During);
-        Form->PrepareForShow();
-        const int result = Form->ShowModal();
-        EXPECT_FALSE(timedOut) << "the pick did not end";
-        return result;
-    }
+    int Pick(const std::function<void()>& During) { return RunGuardedPick(*Form, During); }
 
     // The picker's window in device-independent coordinates of the point P (global).
     QPoint Local(const QPoint& Global) const { return Global - Form->geometry().topLeft(); }

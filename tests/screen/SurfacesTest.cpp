@@ -60,18 +60,9 @@ protected:
 
     int Pick(const std::function<void()>& During)
     {
-        bool timedOut = false;
-        QTimer guard;
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, [&] {
-            timedOut = true;
-            Form->close();
-        });
-        guard.start(10000);
-        QTimer::singleShot(0, During);
-        EXPECT_EQ(Form->PrepareForShow(), TCaptureStatus::Ok);
-        const int result = Form->ShowModal();
-        EXPECT_FALSE(timedOut) << "the pick did not end";
+        TCaptureStatus status = TCaptureStatus::Failed;
+        const int result = RunGuardedPick(*Form, During, &status);
+        EXPECT_EQ(status, TCaptureStatus::Ok);
         return result;
     }
 
