@@ -32,7 +32,7 @@
 #include "app/MainForm.h"
 #include "app/Settings.h"
 #include "screen/ScreenForm.h"
-#include "util/PlatformServices.h"
+#include "platform/PlatformServices.h"
 
 #ifndef TINTORA_SOURCE_DIR
 #error "TINTORA_SOURCE_DIR must name the source tree"

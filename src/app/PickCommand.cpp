@@ -25,7 +25,7 @@
 
 #include "app/AboutForm.h"
 #include "app/Settings.h"
-#include "screen/MyCursors.h"
+#include "util/MyCursors.h"
 #include "screen/ScreenForm.h"
 #include "util/MyFunctions.h"
 

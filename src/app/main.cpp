@@ -11,9 +11,9 @@
 #include "app/SessionEnd.h"
 #include "app/PickCommand.h"
 #include "app/SettingsForm.h"
-#include "screen/MyCursors.h"
+#include "util/MyCursors.h"
 #include "screen/ScreenForm.h"
-#include "util/PlatformServices.h"
+#include "platform/PlatformServices.h"
 
 int main(int argc, char** argv)
 {

@@ -15,7 +15,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "screen/MyCursors.h"
+#include "util/MyCursors.h"
 
 TFormScreen* FormScreen = nullptr;
 TScreenMouseHook* MouseHook = nullptr;

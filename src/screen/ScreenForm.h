@@ -20,7 +20,7 @@
 #include "color/ColorModel.h"
 #include "screen/Magnifier.h"
 #include "util/MyFunctions.h"
-#include "util/PlatformServices.h"
+#include "platform/PlatformServices.h"
 
 class QEventLoop;
 class QPainter;

@@ -6,7 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "screen/MyCursors.h"
+#include "util/MyCursors.h"
 #include "spectrum/SpectrumAccessible.h"
 #include "spectrum/SpectrumRender.h"
 

@@ -8,7 +8,7 @@
 #include <QThread>
 
 #include "PickFixture.h"
-#include "screen/MyCursors.h"
+#include "util/MyCursors.h"
 
 namespace {
 const QRect Desktop(-1920, 0, 5120, 1080);

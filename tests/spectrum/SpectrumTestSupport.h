@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "screen/MyCursors.h"
+#include "util/MyCursors.h"
 #include "spectrum/MySpectrum.h"
 
 // A spectrum control that counts picture rebuilds, paints and notifications.

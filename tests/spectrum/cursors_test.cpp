@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "screen/MyCursors.h"
+#include "util/MyCursors.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "util/MyFunctions.h"
+#include "platform/Desktop.h"
 
 int main(int argc, char** argv)
 {

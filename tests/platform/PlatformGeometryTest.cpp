@@ -4,7 +4,7 @@
 // to the device pixel under them).
 #include <gtest/gtest.h>
 
-#include "util/PlatformServices.h"
+#include "platform/PlatformServices.h"
 
 namespace {
 TEST(PlatformChoice, UserChoiceWinsAndWaylandSessionsGetTheNativePlatform)

@@ -2,7 +2,7 @@
 // pixels and back, for scale factors 1, 1.25, 1.5, 1.75 and 2 and screens at negative origins.
 #include <gtest/gtest.h>
 
-#include "util/MyFunctions.h"
+#include "platform/Desktop.h"
 
 namespace {
 // Two monitors of 1920 x 1080 device pixels, the left one at -1920, both scaled by F.

@@ -1,7 +1,7 @@
 // The screen pick's services on X11 (and on platforms without a window system of their own, such
 // as Qt's offscreen one, through the same calls): the root window as the snapshot, the pointer
 // read and warped on the root window, one override-redirect window over the whole desktop.
-#include "util/PlatformServices.h"
+#include "platform/PlatformServices.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

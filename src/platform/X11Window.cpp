@@ -3,7 +3,7 @@
 //
 // On X11 these talk to the server through Qt's own xcb connection; elsewhere they fall back to
 // what Qt offers.
-#include "util/MyFunctions.h"
+#include "platform/PlatformInternal.h"
 
 #include <QApplication>
 #include <QCursor>

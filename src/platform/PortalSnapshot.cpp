@@ -1,11 +1,7 @@
-// The screen pick's services on Wayland. A client may neither read the screen nor know or move the
-// pointer outside its own windows, so:
-//   - the snapshot comes from the desktop portal (org.freedesktop.portal.Screenshot on the session
-//     bus, non-interactive), which writes a picture file; its colour picker (PickColor) is the
-//     second way when no picture can be had;
-//   - the pointer is known only from the picker's own events and cannot be warped;
-//   - the picker is one full-screen surface per monitor.
-#include "util/PlatformServices.h"
+// The desktop portal's Screenshot interface (org.freedesktop.portal.Screenshot on the session bus):
+// a non-interactive screenshot written to a picture file, and the desktop's own colour picker
+// (PickColor) as the second way when no picture can be had.
+#include "platform/PlatformInternal.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -200,67 +196,12 @@ public:
     }
 };
 
-class TWaylandPointer : public IPointerService {
-public:
-    bool GetPos(QPoint&) override { return false; }
-    bool CanWarp() const override { return false; }
-    void SetPos(const QPoint&) override {}
-};
-
-class TWaylandPickerWindow : public IPickerWindowService {
-public:
-    bool SurfacePerMonitor() const override { return true; }
-
-    // No override-redirect windows here: full-screen surfaces cover each monitor, panels and
-    // bars included.
-    Qt::WindowFlags SurfaceFlags() const override
-    {
-        return Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
-    }
-
-    void ShowSurface(QWidget* Surface, QScreen* Screen, const QRect&) override
-    {
-        if (Screen) {
-            Surface->setScreen(Screen);
-            Surface->setGeometry(Screen->geometry());
-        }
-        Surface->showFullScreen();
-    }
-
-    void TakeInput(QWidget* Surface, const std::function<bool()>&) override
-    {
-        // The compositor gives the keyboard to the surface it focuses; within the program the
-        // picker takes every key and pointer event.
-        Surface->raise();
-        Surface->activateWindow();
-        Surface->grabKeyboard();
-        // No pointer grab: the pointer's events must reach the surface under it, whose window
-        // knows where on which monitor the pointer is.
-    }
-
-    void SurfaceStateChanged(QWidget* Surface) override
-    {
-        // A change of state comes with a configure event, which Qt acknowledges but commits only
-        // with the next frame; until that commit the compositor holds the new surface back (up to
-        // its transaction timeout, 200 ms with sway) and sends it no pointer entry. A one-pixel
-        // repaint commits at once. It goes to the child at the corner: the surface paints nothing
-        // under its children, so a repaint of its own would be dropped.
-        const QWindow* window = Surface->windowHandle();
-        if (!Surface->isVisible() || !window || !window->isExposed())
-            return;
-        QWidget* corner = Surface->childAt(0, 0);
-        (corner ? corner : Surface)->repaint(0, 0, 1, 1);
-    }
-};
 } // namespace
 
-TPlatformServices& WaylandPlatformServices()
+ISnapshotService& PortalSnapshotService()
 {
     static TPortalSnapshot snapshot;
-    static TWaylandPointer pointer;
-    static TWaylandPickerWindow window;
-    static TPlatformServices services{&snapshot, &pointer, &window, true};
-    return services;
+    return snapshot;
 }
 
-#include "PlatformWayland.moc"
+#include "PortalSnapshot.moc"

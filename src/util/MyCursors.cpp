@@ -1,5 +1,5 @@
 // The screen-wide cursor table and the program's three custom cursors.
-#include "screen/MyCursors.h"
+#include "util/MyCursors.h"
 
 #include "util/MyFunctions.h"
 

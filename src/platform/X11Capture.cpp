@@ -1,11 +1,11 @@
-// The desktop snapshot and the device-pixel geometry of the screens.
+// The desktop snapshot on X11.
 //
-// On X11 the snapshot reads the root window directly: one MIT-SHM GetImage into a shared memory
+// The snapshot the snapshot reads the root window directly: one MIT-SHM GetImage into a shared memory
 // segment that becomes the image's own buffer (no copy), or, where the server refuses shared
 // memory (a remote display), plain GetImage requests in strips. The root window holds every
 // monitor in device pixels, whatever scale factor Qt uses for its windows. Other platforms
 // (the offscreen one in tests, for instance) compose Qt's per-screen grabs.
-#include "util/MyFunctions.h"
+#include "platform/PlatformInternal.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -31,191 +31,6 @@
 #include <xcb/xcb.h>
 
 // ---------------------------------------------------------------------------------------------
-// Device-pixel geometry
-
-QRect ScreenDeviceRect(const TScreenScale& Screen)
-{
-    if (!Screen.Device.isEmpty())
-        return Screen.Device;
-    const QRect& g = Screen.Geometry;
-    return QRect(g.topLeft(),
-                 QSize(int(std::lround(g.width() * Screen.Dpr)), int(std::lround(g.height() * Screen.Dpr))));
-}
-
-namespace {
-// Squared distance from P to the rectangle (left, top, left + width, top + height).
-double DistanceSquared(const QRectF& R, const QPointF& P)
-{
-    const double dx = P.x() < R.left() ? R.left() - P.x() : (P.x() >= R.right() ? P.x() - R.right() : 0.0);
-    const double dy = P.y() < R.top() ? R.top() - P.y() : (P.y() >= R.bottom() ? P.y() - R.bottom() : 0.0);
-    return dx * dx + dy * dy;
-}
-
-// Whether R holds P, its right and bottom edges exclusive: a point on the edge between two
-// screens belongs to the right or lower one.
-bool Holds(const QRect& R, const QPointF& P)
-{
-    return R.left() <= P.x() && P.x() < double(R.left()) + R.width() && R.top() <= P.y() &&
-           P.y() < double(R.top()) + R.height();
-}
-
-// The device pixel that holds a coordinate: the floor, with a little slack so that a whole
-// number that went through a division and a multiplication (and came back a hair below itself)
-// still lands on its own pixel.
-int DevicePixelOf(double V)
-{
-    const double f = std::floor(V + 1e-6);
-    if (!(f > double(std::numeric_limits<int>::min())))
-        return std::numeric_limits<int>::min();
-    if (!(f < double(std::numeric_limits<int>::max())))
-        return std::numeric_limits<int>::max();
-    return int(f);
-}
-
-// Device pixels per device-independent pixel on a screen, across and down.
-double RatioX(const TScreenScale& S) { return S.RatioX > 0 ? S.RatioX : S.Dpr; }
-double RatioY(const TScreenScale& S) { return S.RatioY > 0 ? S.RatioY : S.Dpr; }
-// The device point that a screen's Geometry corner maps onto.
-QPoint DeviceOrigin(const TScreenScale& S) { return S.Device.isEmpty() ? S.Geometry.topLeft() : S.Device.topLeft(); }
-} // namespace
-
-int ScreenIndexAtLogical(const QList<TScreenScale>& Screens, const QPointF& P)
-{
-    // The screen that holds the point; else the nearest.
-    for (int i = 0; i < Screens.size(); ++i) {
-        if (Holds(Screens[i].Geometry, P))
-            return i;
-    }
-    int best = -1;
-    double bestDistance = std::numeric_limits<double>::infinity();
-    for (int i = 0; i < Screens.size(); ++i) {
-        const double d = DistanceSquared(QRectF(Screens[i].Geometry), P);
-        if (d == 0)
-            return i;
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = i;
-        }
-    }
-    return best;
-}
-
-QPoint LogicalToDevice(const QList<TScreenScale>& Screens, const QPointF& P)
-{
-    const int i = ScreenIndexAtLogical(Screens, P);
-    if (i < 0)
-        return QPoint(DevicePixelOf(P.x()), DevicePixelOf(P.y()));
-    const TScreenScale& s = Screens[i];
-    const QPoint g = s.Geometry.topLeft();
-    const QPoint o = DeviceOrigin(s);
-    QPoint d(o.x() + DevicePixelOf((P.x() - g.x()) * RatioX(s)), o.y() + DevicePixelOf((P.y() - g.y()) * RatioY(s)));
-    // A point on the screen stays on the screen's device rectangle, whose exact size may be a
-    // little smaller than the logical size times the ratio.
-    if (Holds(s.Geometry, P)) {
-        const QRect r = ScreenDeviceRect(s);
-        if (!r.isEmpty())
-            d = QPoint(std::clamp(d.x(), r.left(), r.right()), std::clamp(d.y(), r.top(), r.bottom()));
-    }
-    return d;
-}
-
-QPointF DeviceToLogical(const QList<TScreenScale>& Screens, const QPoint& P)
-{
-    int best = -1;
-    double bestDistance = std::numeric_limits<double>::infinity();
-    for (int i = 0; i < Screens.size(); ++i) {
-        if (Holds(ScreenDeviceRect(Screens[i]), QPointF(P))) {
-            best = i;
-            break;
-        }
-    }
-    const bool held = best >= 0;
-    for (int i = 0; i < Screens.size() && !held; ++i) {
-        const double d = DistanceSquared(QRectF(ScreenDeviceRect(Screens[i])), QPointF(P));
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = i;
-        }
-        if (d == 0)
-            break;
-    }
-    if (best < 0 || RatioX(Screens[best]) <= 0 || RatioY(Screens[best]) <= 0)
-        return QPointF(P);
-    const TScreenScale& s = Screens[best];
-    const QPoint g = s.Geometry.topLeft();
-    const QPoint o = DeviceOrigin(s);
-    return QPointF(g.x() + (P.x() - o.x()) / RatioX(s), g.y() + (P.y() - o.y()) / RatioY(s));
-}
-
-QRect DesktopDeviceRect(const QList<TScreenScale>& Screens)
-{
-    QRect r;
-    for (const TScreenScale& s : Screens)
-        r = r.united(ScreenDeviceRect(s));
-    return r;
-}
-
-QRect DeviceToLogicalRect(const QList<TScreenScale>& Screens, const QRect& R)
-{
-    int best = -1;
-    double bestDistance = std::numeric_limits<double>::infinity();
-    for (int i = 0; i < Screens.size(); ++i) {
-        const double d = DistanceSquared(QRectF(ScreenDeviceRect(Screens[i])), QPointF(R.topLeft()));
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = i;
-        }
-    }
-    if (best < 0 || RatioX(Screens[best]) <= 0 || RatioY(Screens[best]) <= 0)
-        return R;
-    const double rx = RatioX(Screens[best]);
-    const double ry = RatioY(Screens[best]);
-    const QPointF topLeft = DeviceToLogical(Screens, R.topLeft());
-    return QRect(QPoint(int(std::lround(topLeft.x())), int(std::lround(topLeft.y()))),
-                 QSize(int(std::ceil(R.width() / rx - 1e-6)), int(std::ceil(R.height() / ry - 1e-6))));
-}
-
-namespace {
-QList<QRect> RandRMonitors();
-}
-
-QList<TScreenScale> CurrentScreenScales()
-{
-    QList<TScreenScale> result;
-    const auto screens = QGuiApplication::screens();
-    const QList<QRect> monitors = RandRMonitors();
-    for (const QScreen* s : screens) {
-        TScreenScale scale{s->geometry(), s->devicePixelRatio(), QRect(), 0, 0};
-        // Qt keeps each monitor's corner and divides its size by the scale factor, rounding; the
-        // server's own rectangle is the exact one. It is the monitor with the same corner and a
-        // size that the rounding explains.
-        for (const QRect& m : monitors) {
-            const double slack = scale.Dpr + 1;
-            if (m.topLeft() == scale.Geometry.topLeft() &&
-                std::abs(m.width() - scale.Geometry.width() * scale.Dpr) < slack &&
-                std::abs(m.height() - scale.Geometry.height() * scale.Dpr) < slack) {
-                scale.Device = m;
-                break;
-            }
-        }
-        result.append(scale);
-    }
-    return result;
-}
-
-QList<QRect> GetMonitorDeviceRects()
-{
-    QList<QRect> result;
-    for (const TScreenScale& s : CurrentScreenScales())
-        result.append(ScreenDeviceRect(s));
-    return result;
-}
-
-QRect GetDesktopDeviceRect() { return DesktopDeviceRect(CurrentScreenScales()); }
-QPoint LogicalToDevice(const QPointF& P) { return LogicalToDevice(CurrentScreenScales(), P); }
-QPointF DeviceToLogical(const QPoint& P) { return DeviceToLogical(CurrentScreenScales(), P); }
-
-// ---------------------------------------------------------------------------------------------
 // X11 capture
 
 namespace {
@@ -235,9 +50,9 @@ template <typename T> struct TFreeReply {
     explicit operator bool() const { return P != nullptr; }
 };
 
-// The monitors as the X server lays them out on the root window (RandR 1.5 monitors): exact
-// device rectangles. Empty without X11 or without the extension.
-QList<QRect> RandRMonitors()
+} // namespace
+
+QList<QRect> X11RandRMonitors()
 {
     QList<QRect> result;
     xcb_connection_t* c = X11Connection();
@@ -261,6 +76,8 @@ QList<QRect> RandRMonitors()
     }
     return result;
 }
+
+namespace {
 
 // How the root window's pixels are laid out in a Z-pixmap image.
 struct TPixelLayout {

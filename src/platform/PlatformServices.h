@@ -22,7 +22,7 @@
 #include <QWidget>
 
 #include "color/ColorModel.h"
-#include "util/MyFunctions.h"
+#include "platform/Desktop.h"
 
 class QScreen;
 

@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "util/MyFunctions.h"
+#include "platform/Desktop.h"
 
 namespace {
 const QRect Desktop(-1920, 0, 5120, 1080);

@@ -5,7 +5,7 @@
 // the window stays. On X11 the request is the WM_DELETE_WINDOW client message, which this filter
 // sees before Qt does; it turns it into a close() of the window once control is back in the
 // event loop, where the window decides what a close means at that moment.
-#include "util/MyFunctions.h"
+#include "platform/PlatformInternal.h"
 
 #include <cstdlib>
 #include <cstring>

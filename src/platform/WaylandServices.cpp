@@ -1,0 +1,74 @@
+// The screen pick's services on Wayland. A client may neither read the screen nor know or move the
+// pointer outside its own windows, so:
+//   - the snapshot comes from the desktop portal (PortalSnapshot.cpp);
+//   - the pointer is known only from the picker's own events and cannot be warped;
+//   - the picker is one full-screen surface per monitor.
+#include "platform/PlatformInternal.h"
+
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+namespace {
+class TWaylandPointer : public IPointerService {
+public:
+    bool GetPos(QPoint&) override { return false; }
+    bool CanWarp() const override { return false; }
+    void SetPos(const QPoint&) override {}
+};
+
+class TWaylandPickerWindow : public IPickerWindowService {
+public:
+    bool SurfacePerMonitor() const override { return true; }
+
+    // No override-redirect windows here: full-screen surfaces cover each monitor, panels and
+    // bars included.
+    Qt::WindowFlags SurfaceFlags() const override
+    {
+        return Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+    }
+
+    void ShowSurface(QWidget* Surface, QScreen* Screen, const QRect&) override
+    {
+        if (Screen) {
+            Surface->setScreen(Screen);
+            Surface->setGeometry(Screen->geometry());
+        }
+        Surface->showFullScreen();
+    }
+
+    void TakeInput(QWidget* Surface, const std::function<bool()>&) override
+    {
+        // The compositor gives the keyboard to the surface it focuses; within the program the
+        // picker takes every key and pointer event.
+        Surface->raise();
+        Surface->activateWindow();
+        Surface->grabKeyboard();
+        // No pointer grab: the pointer's events must reach the surface under it, whose window
+        // knows where on which monitor the pointer is.
+    }
+
+    void SurfaceStateChanged(QWidget* Surface) override
+    {
+        // A change of state comes with a configure event, which Qt acknowledges but commits only
+        // with the next frame; until that commit the compositor holds the new surface back (up to
+        // its transaction timeout, 200 ms with sway) and sends it no pointer entry. A one-pixel
+        // repaint commits at once. It goes to the child at the corner: the surface paints nothing
+        // under its children, so a repaint of its own would be dropped.
+        const QWindow* window = Surface->windowHandle();
+        if (!Surface->isVisible() || !window || !window->isExposed())
+            return;
+        QWidget* corner = Surface->childAt(0, 0);
+        (corner ? corner : Surface)->repaint(0, 0, 1, 1);
+    }
+};
+} // namespace
+
+TPlatformServices& WaylandPlatformServices()
+{
+    static TWaylandPointer pointer;
+    static TWaylandPickerWindow window;
+    static TPlatformServices services{&PortalSnapshotService(), &pointer, &window, true};
+    return services;
+}
+
