@@ -30,11 +30,21 @@ void TFormMain::PickColorFromScreen()
     TColor color = 0;
     QString warning;
     // Never a colour that was not read from the screen: a failed pick is a cancel. A close
-    // request while the snapshot is taken ends the pick before the picker shows.
-    if (PickFromScreen(*FormScreen, color, warning, [this] { return FCloseRequested; }) == TPickOutcome::Picked)
-        SelectColor(color);
-    else
+    // request while the snapshot is taken ends the pick before the picker shows. The hub runs
+    // while the picker still has the keyboard, so that its clipboard copy is allowed where only
+    // the focused program may set the clipboard.
+    bool selected = false;
+    const auto select = [this, &selected](TColor Picked) {
+        selected = true;
+        SelectColor(Picked);
+    };
+    if (PickFromScreen(*FormScreen, color, warning, [this] { return FCloseRequested; }, select) ==
+        TPickOutcome::Picked) {
+        if (!selected)
+            SelectColor(color);
+    } else {
         SelectColorCanceled();
+    }
     FPicking = false;
     if (FCloseRequested) {
         // Closed where it is: a window hidden for the pick does not come back first. Qt ends the

@@ -179,7 +179,13 @@ int RunPick(const TCommandLine& Command)
         TFormScreen picker;
         FormScreen = &picker;
         QString why;
-        outcome = PickFromScreen(picker, color, why);
+        // The clipboard is set while the picker still has the keyboard: some compositors let
+        // only the focused program set it.
+        const auto copy = [&](TColor Picked) {
+            if (Command.Clipboard)
+                QGuiApplication::clipboard()->setText(PickedColorText(Picked, format), QClipboard::Clipboard);
+        };
+        outcome = PickFromScreen(picker, color, why, {}, copy);
         if (!why.isEmpty())
             warnings.prepend(why);
         FormScreen = nullptr;
@@ -197,8 +203,8 @@ int RunPick(const TCommandLine& Command)
         return 1;
     }
     const QString text = PickedColorText(color, format);
-    if (Command.Clipboard)
-        QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+    if (Command.Clipboard && QGuiApplication::clipboard()->text(QClipboard::Clipboard) != text)
+        QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard); // the desktop's own picker
     Report(0, text);
     if (Command.Clipboard)
         ServeClipboard();

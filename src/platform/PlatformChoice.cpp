@@ -19,6 +19,14 @@ QByteArray ChooseQtPlatform(const QByteArray& QpaPlatform, const QByteArray& Way
     return QByteArray();
 }
 
+void ISnapshotService::StartCapture(TCaptureDone Done)
+{
+    TDesktopShot shot;
+    QString why;
+    const TCaptureStatus status = Capture(shot, why);
+    Done(status, shot, why);
+}
+
 TCaptureStatus ISnapshotService::PickColor(TColor&, QString& Why)
 {
     Why.clear();

@@ -34,8 +34,10 @@ QByteArray ChooseQtPlatform(const QByteArray& QpaPlatform, const QByteArray& Way
 
 enum class TCaptureStatus {
     Ok,        // the picture is there
-    Cancelled, // the user declined (a permission dialog of the desktop, say)
-    Failed     // the screen could not be read; Why says why
+    Cancelled, // the user ended it (Escape while the desktop was asked, say)
+    Failed,    // the screen could not be read; Why says why
+    Refused    // the user told the desktop not to let this program read the screen; Why says
+               // how to allow it again
 };
 
 // A picture of the whole desktop: the image in device pixels, the monitors with their device
@@ -46,11 +48,23 @@ struct TDesktopShot {
     QRect Desktop;
 };
 
+// The outcome of a capture begun with StartCapture.
+using TCaptureDone = std::function<void(TCaptureStatus Status, TDesktopShot& Shot, const QString& Why)>;
+
 class ISnapshotService {
 public:
     virtual ~ISnapshotService() = default;
-    // Takes the picture. On Failed, Why is one sentence for the user.
+    // Takes the picture and returns when it is there. On Failed, Why is one sentence for the
+    // user. A route that answers at once (the X server, a compositor's own capture) needs only
+    // this.
     virtual TCaptureStatus Capture(TDesktopShot& Shot, QString& Why) = 0;
+    // Begins taking the picture and calls Done exactly once with the outcome, unless the capture
+    // is abandoned first: where the answer takes time (the desktop asks the user, say) from the
+    // event loop later, else before returning. The default runs Capture.
+    virtual void StartCapture(TCaptureDone Done);
+    // Gives up the capture begun with StartCapture: Done is not called any more, and whatever
+    // the desktop still hands over for it is cleaned away. Nothing where Done came at once.
+    virtual void AbandonCapture() {}
     // The desktop's own colour picker, used when no picture can be had; Failed where there is
     // none.
     virtual TCaptureStatus PickColor(TColor& Color, QString& Why);
@@ -112,7 +126,33 @@ QPointF PictureScale(const QSize& Logical, const QSize& Image);
 // from the picture's scale, so that neighbours share their edge; clipped to the picture) and its
 // ratio of device pixels to device-independent ones. The picture's device rectangle (Desktop)
 // starts at the bounding rectangle's corner times the scale.
+//
+// Two readings of Screens are tried, since compositors and Qt versions report the global layout
+// differently: the corners as device pixels with each monitor Geometry.size * Dpr device pixels
+// large, and the whole layout in device-independent pixels at one scale of the picture. The first
+// reading under which the monitors tile the picture exactly (inside it, none overlapping, their
+// bounding rectangle the picture to within a pixel) wins. Where neither explains the picture, the
+// result is empty: a shifted pixel would be worse than no pick.
 QList<TScreenScale> MapScreensOntoPicture(const QList<TScreenScale>& Screens, const QSize& Image, QRect* Desktop);
 
 // The user-facing sentence that ends a pick that could not read the screen.
 QString CannotReadScreenText(const QString& Why);
+
+// One pick from the screen at a time for each user, across the program's processes: a lock on a
+// file in the user's runtime folder ($XDG_RUNTIME_DIR). The kernel lets go of it when the holder
+// ends in any way, so a crashed pick leaves nothing behind.
+class TPickLock {
+public:
+    TPickLock() = default;
+    ~TPickLock();
+    TPickLock(const TPickLock&) = delete;
+    TPickLock& operator=(const TPickLock&) = delete;
+    // Takes the lock at once or not at all. False: another pick runs (Why says so). Where the
+    // lock file cannot be used at all (a link, another user's file), the pick goes on unguarded.
+    bool TryLock(QString& Why);
+    // The lock file of this user.
+    static QString LockPath();
+
+private:
+    int FFd = -1;
+};

@@ -209,30 +209,95 @@ QPointF PictureScale(const QSize& Logical, const QSize& Image)
     return QPointF(double(Image.width()) / Logical.width(), double(Image.height()) / Logical.height());
 }
 
-QList<TScreenScale> MapScreensOntoPicture(const QList<TScreenScale>& Screens, const QSize& Image, QRect* Desktop)
+namespace {
+// Whether the rectangles tile a picture of size Image placed at Origin: every one inside it and
+// not empty, no two overlapping, and their bounding rectangle the picture to within Slack pixels.
+bool TilesPicture(const QList<QRect>& Rects, const QRect& Picture, int Slack)
+{
+    QRect bounds;
+    for (qsizetype i = 0; i < Rects.size(); ++i) {
+        const QRect& r = Rects[i];
+        if (r.isEmpty() || !Picture.contains(r))
+            return false;
+        for (qsizetype j = 0; j < i; ++j) {
+            if (Rects[j].intersects(r))
+                return false;
+        }
+        bounds = bounds.united(r);
+    }
+    return !bounds.isEmpty() && std::abs(bounds.left() - Picture.left()) <= Slack &&
+           std::abs(bounds.top() - Picture.top()) <= Slack && std::abs(bounds.right() - Picture.right()) <= Slack &&
+           std::abs(bounds.bottom() - Picture.bottom()) <= Slack;
+}
+
+// First reading: corners in device pixels, sizes Geometry.size * Dpr.
+bool MapAsDevicePixels(const QList<TScreenScale>& Screens, const QSize& Image, QList<TScreenScale>& Out,
+                       QRect& Picture)
+{
+    QList<QRect> rects;
+    QRect bounds;
+    for (const TScreenScale& s : Screens) {
+        const QRect r(s.Geometry.topLeft(), QSize(int(std::lround(s.Geometry.width() * s.Dpr)),
+                                                  int(std::lround(s.Geometry.height() * s.Dpr))));
+        rects.append(r);
+        bounds = bounds.united(r);
+    }
+    Picture = QRect(bounds.topLeft(), Image);
+    if (bounds.size() != Image || !TilesPicture(rects, Picture, 0))
+        return false;
+    Out.clear();
+    for (qsizetype i = 0; i < Screens.size(); ++i) {
+        TScreenScale s = Screens[i];
+        s.Device = rects[i];
+        s.RatioX = s.Dpr;
+        s.RatioY = s.Dpr;
+        Out.append(s);
+    }
+    return true;
+}
+
+// Second reading: the whole layout in device-independent pixels, the picture at one scale of it.
+bool MapAsOneScale(const QList<TScreenScale>& Screens, const QSize& Image, QList<TScreenScale>& Out, QRect& Picture)
 {
     QRect logical;
     for (const TScreenScale& s : Screens)
         logical = logical.united(s.Geometry);
     const QPointF scale = PictureScale(logical.size(), Image);
+    if (scale.x() != scale.y())
+        return false; // no one scale explains both sides
     // A logical edge's device coordinate; both neighbours of an edge use the same one.
     auto edge = [](int V, double S) { return int(std::floor(V * S + 0.5)); };
     const QPoint origin(edge(logical.left(), scale.x()), edge(logical.top(), scale.y()));
-    const QRect picture(origin, Image);
-    if (Desktop)
-        *Desktop = picture;
-
-    QList<TScreenScale> result;
+    Picture = QRect(origin, Image);
+    QList<QRect> rects;
+    Out.clear();
     for (TScreenScale s : Screens) {
         const QRect& g = s.Geometry;
-        const int left = std::clamp(edge(g.left(), scale.x()), picture.left(), picture.right() + 1);
-        const int right = std::clamp(edge(g.left() + g.width(), scale.x()), picture.left(), picture.right() + 1);
-        const int top = std::clamp(edge(g.top(), scale.y()), picture.top(), picture.bottom() + 1);
-        const int bottom = std::clamp(edge(g.top() + g.height(), scale.y()), picture.top(), picture.bottom() + 1);
+        const int left = std::clamp(edge(g.left(), scale.x()), Picture.left(), Picture.right() + 1);
+        const int right = std::clamp(edge(g.left() + g.width(), scale.x()), Picture.left(), Picture.right() + 1);
+        const int top = std::clamp(edge(g.top(), scale.y()), Picture.top(), Picture.bottom() + 1);
+        const int bottom = std::clamp(edge(g.top() + g.height(), scale.y()), Picture.top(), Picture.bottom() + 1);
         s.Device = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
         s.RatioX = scale.x();
         s.RatioY = scale.y();
-        result.append(s);
+        rects.append(s.Device);
+        Out.append(s);
     }
+    return TilesPicture(rects, Picture, 1);
+}
+} // namespace
+
+QList<TScreenScale> MapScreensOntoPicture(const QList<TScreenScale>& Screens, const QSize& Image, QRect* Desktop)
+{
+    QList<TScreenScale> result;
+    QRect picture;
+    if (Screens.isEmpty() || Image.isEmpty() ||
+        (!MapAsDevicePixels(Screens, Image, result, picture) && !MapAsOneScale(Screens, Image, result, picture))) {
+        if (Desktop)
+            *Desktop = QRect();
+        return {};
+    }
+    if (Desktop)
+        *Desktop = picture;
     return result;
 }

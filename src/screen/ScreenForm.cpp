@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QThread>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -36,16 +37,26 @@ bool TScreenMouseHook::eventFilter(QObject* Watched, QEvent* Event)
     try {
         if (!FTarget || !Watched || !Watched->isWindowType() || !FTarget->isVisible())
             return false;
+        // A position through the surface it was seen on, where each monitor has its own;
+        // else through the screens' layout.
+        const auto toDevice = [&](const QPointF& Local, const QPointF& Global) {
+            QPoint p;
+            if (!FTarget->SurfacePointToDevice(Watched, Local, p))
+                p = LogicalToDevice(FScales, Global);
+            return p;
+        };
         switch (Event->type()) {
         case QEvent::MouseMove: {
-            const QPoint p = LogicalToDevice(FScales, static_cast<QMouseEvent*>(Event)->globalPosition());
+            const auto* e = static_cast<QMouseEvent*>(Event);
+            const QPoint p = toDevice(e->position(), e->globalPosition());
             QCoreApplication::postEvent(FTarget, new TScreenMessage(WM_SCREEN_MOUSEMOVE, p.x(), p.y()));
             break;
         }
         case QEvent::Enter: {
             if (!FEnterMoves)
                 break;
-            const QPoint p = LogicalToDevice(FScales, static_cast<QEnterEvent*>(Event)->globalPosition());
+            const auto* e = static_cast<QEnterEvent*>(Event);
+            const QPoint p = toDevice(e->position(), e->globalPosition());
             QCoreApplication::postEvent(FTarget, new TScreenMessage(WM_SCREEN_MOUSEMOVE, p.x(), p.y()));
             break;
         }
@@ -293,7 +304,50 @@ void TFormScreen::SetServices(const TPlatformServices& Services)
     setWindowModality(Qt::ApplicationModal);
 }
 
-TCaptureStatus TFormScreen::PrepareForShow(QString* Why)
+namespace {
+// While the desktop is asked for its picture, the program's windows go on painting but take no
+// input, except Escape, which gives the request up.
+class TWaitInputHold : public QObject {
+public:
+    explicit TWaitInputHold(std::function<void()> OnEscape) : FOnEscape(std::move(OnEscape))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~TWaitInputHold() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override
+    {
+        switch (Event->type()) {
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Escape && FOnEscape) {
+                auto escape = std::move(FOnEscape);
+                FOnEscape = nullptr;
+                escape();
+            }
+            return true;
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    std::function<void()> FOnEscape;
+};
+} // namespace
+
+TCaptureStatus TFormScreen::PrepareForShow(QString* Why, const std::function<bool()>& Stop)
 {
     // The earlier snapshot goes before the new one is taken, so that its memory can be reused.
     Image->Picture = QImage();
@@ -309,7 +363,40 @@ TCaptureStatus TFormScreen::PrepareForShow(QString* Why)
         if (shot.Image.isNull())
             status = TCaptureStatus::Failed;
     } else {
-        status = FServices.Snapshot->Capture(shot, why);
+        // The desktop may take its time (it may ask the user first): the event loop runs
+        // meanwhile, and Escape or Stop gives the request up.
+        bool done = false;
+        QEventLoop loop;
+        FServices.Snapshot->StartCapture([&](TCaptureStatus S, TDesktopShot& Shot, const QString& W) {
+            if (done)
+                return;
+            done = true;
+            status = S;
+            shot = std::move(Shot);
+            why = W;
+            loop.quit();
+        });
+        if (!done) {
+            auto abandon = [&] {
+                if (done)
+                    return;
+                FServices.Snapshot->AbandonCapture();
+                done = true;
+                status = TCaptureStatus::Cancelled;
+                loop.quit();
+            };
+            const TWaitInputHold hold(abandon);
+            QTimer poll;
+            if (Stop) {
+                QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+                    if (Stop())
+                        abandon();
+                });
+                poll.start(50);
+            }
+            if (!done)
+                loop.exec();
+        }
     }
     if (status == TCaptureStatus::Ok && (shot.Image.isNull() || shot.Desktop.isEmpty())) {
         status = TCaptureStatus::Failed;
@@ -408,6 +495,10 @@ int TFormScreen::ShowModal()
         loop.exec(QEventLoop::DialogExec);
         FLoop = nullptr;
     }
+    // The accepted colour is handed over while the picker still has the keyboard: some
+    // compositors let only the focused program set the clipboard.
+    if (FModalResult == 1 && FOnAccept)
+        FOnAccept(SelectedColor());
     hide();
     FInModal = false;
     return FModalResult == 1 ? 1 : 2;
@@ -638,6 +729,42 @@ void TFormScreen::MoveCursorBy(int DX, int DY)
     SetMarker(true);
 }
 
+bool TFormScreen::SurfacePointToDevice(const QObject* Window, const QPointF& Local, QPoint& Device) const
+{
+    if (!FServices.PickerWindow || !FServices.PickerWindow->SurfacePerMonitor())
+        return false;
+    const int count = int(FSurfaces.size()) + 1;
+    for (int i = 0; i < count; ++i) {
+        const QWidget* surface = SurfaceOf(i);
+        if (surface->windowHandle() != Window)
+            continue;
+        // The surface shows its monitor's part of the picture over its whole area, however
+        // large the compositor made it: a point maps through that part alone.
+        const QRect source = ViewOf(i)->Source;
+        if (source.isEmpty() || surface->width() <= 0 || surface->height() <= 0)
+            return false;
+        const auto at = [](double V, int Size, int Part) {
+            return std::clamp(int(std::floor(V * Part / Size + 1e-6)), 0, Part - 1);
+        };
+        Device = FDesktop.topLeft() + source.topLeft() +
+                 QPoint(at(Local.x(), surface->width(), source.width()), at(Local.y(), surface->height(), source.height()));
+        return true;
+    }
+    return false;
+}
+
+double TFormScreen::SurfaceRatio(int I) const
+{
+    // Picture pixels per device-independent pixel of the surface, as the compositor sized it.
+    const QWidget* surface = SurfaceOf(I);
+    const QRect source = ViewOf(I)->Source;
+    if (!source.isEmpty() && surface->width() > 0 && surface->isVisible())
+        return double(source.width()) / surface->width();
+    if (I >= 0 && I < FScales.size())
+        return FScales[I].RatioX > 0 ? FScales[I].RatioX : FScales[I].Dpr;
+    return devicePixelRatioF();
+}
+
 int TFormScreen::MonitorIndexAt(int X, int Y) const
 {
     for (int i = 0; i < FScales.size(); ++i) {
@@ -704,10 +831,9 @@ void TFormScreen::UpdatePickAt(int X, int Y)
     if (!FSurfaces.isEmpty() || FServices.PickerWindow->SurfacePerMonitor()) {
         const int i = std::max(0, MonitorIndexAt(X, Y));
         host = SurfaceOf(i);
-        if (i < FScales.size()) {
+        if (i < FScales.size())
             origin = ScreenDeviceRect(FScales[i]).topLeft();
-            ratio = FScales[i].RatioX > 0 ? FScales[i].RatioX : FScales[i].Dpr;
-        }
+        ratio = SurfaceRatio(i);
     }
     if (PanelPickColor->parentWidget() != host)
         PanelPickColor->setParent(host);
@@ -743,22 +869,35 @@ void TFormScreen::UpdateColorLabels(TColor Color)
     LabelCMYK->setText(r.CMYK);
 }
 
-TPickOutcome PickFromScreen(TFormScreen& Picker, TColor& Color, QString& Warning, const std::function<bool()>& Stop)
+TPickOutcome PickFromScreen(TFormScreen& Picker, TColor& Color, QString& Warning, const std::function<bool()>& Stop,
+                            const std::function<void(TColor)>& OnPicked)
 {
     Warning.clear();
     try {
+        // One pick at a time for this user, across the program's processes.
+        TPickLock lock;
+        if (!lock.TryLock(Warning))
+            return TPickOutcome::Failed;
         QString why;
-        const TCaptureStatus status = Picker.PrepareForShow(&why);
+        const TCaptureStatus status = Picker.PrepareForShow(&why, Stop);
         if (Stop && Stop())
             return TPickOutcome::Canceled;
         if (status == TCaptureStatus::Ok) {
-            if (Picker.ShowModal() != 1)
+            Picker.SetOnAccept(OnPicked);
+            const int result = Picker.ShowModal();
+            Picker.SetOnAccept({});
+            if (result != 1)
                 return TPickOutcome::Canceled;
             Color = Picker.SelectedColor();
             return TPickOutcome::Picked;
         }
-        if (status != TCaptureStatus::Failed)
-            return TPickOutcome::Canceled; // the user declined the screenshot
+        if (status == TCaptureStatus::Cancelled)
+            return TPickOutcome::Canceled; // given up while the desktop was asked
+        if (status == TCaptureStatus::Refused) {
+            // The user's own "no": no other way round it.
+            Warning = why;
+            return TPickOutcome::Failed;
+        }
         // No picture: the desktop's own colour picker, where it has one, is the second way.
         QString pickWhy;
         TColor picked = 0;
@@ -767,7 +906,7 @@ TPickOutcome PickFromScreen(TFormScreen& Picker, TColor& Color, QString& Warning
             Color = picked;
             return TPickOutcome::Picked;
         }
-        if (pick != TCaptureStatus::Failed)
+        if (pick == TCaptureStatus::Cancelled)
             return TPickOutcome::Canceled;
         Warning = CannotReadScreenText(pickWhy.isEmpty() ? why : why + QLatin1Char('\n') + pickWhy);
     } catch (...) {

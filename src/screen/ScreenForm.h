@@ -155,11 +155,16 @@ public:
     // Takes the snapshot of the desktop and places the window over the desktop rectangle. Where
     // the screen cannot be read, the result says so (Why: one sentence for the user) and
     // ShowModal shows nothing.
-    TCaptureStatus PrepareForShow(QString* Why = nullptr);
+    // The desktop may take its time to hand the picture over (it may ask the user first): the
+    // event loop runs meanwhile, the program's windows take no input, and Escape or Stop (asked
+    // every 50 ms) gives the request up (Cancelled).
+    TCaptureStatus PrepareForShow(QString* Why = nullptr, const std::function<bool()>& Stop = {});
     // Shows the window modally; returns 1 (accepted) or 2 (cancelled).
     int ShowModal();
     // The snapshot colour at the last processed pointer position.
     TColor SelectedColor() const;
+    // Called with the accepted colour before the picker lets go of the keyboard.
+    void SetOnAccept(std::function<void(TColor)> OnAccept) { FOnAccept = std::move(OnAccept); }
 
     // Where the snapshot comes from: CaptureDesktop unless a test puts its own picture here.
     // A provider that leaves the image null fails the snapshot.
@@ -208,6 +213,7 @@ protected:
 
 private:
     friend class TScreenSurface;
+    friend class TScreenMouseHook;
     void FormCreate();
     void FormShow();
     void FormHide();
@@ -226,6 +232,12 @@ private:
     // The surface that shows the monitor with index I, and the view on it.
     QWidget* SurfaceOf(int I) const;
     TImageView* ViewOf(int I) const;
+    // The desktop's device pixel under the point Local of the picker surface whose window is
+    // Window, through that surface's part of the picture; false where there is one window for
+    // the whole desktop.
+    bool SurfacePointToDevice(const QObject* Window, const QPointF& Local, QPoint& Device) const;
+    // Picture pixels per device-independent pixel of the surface of monitor I.
+    double SurfaceRatio(int I) const;
     // The index in FScales of the monitor that holds the device point (X, Y); -1 for none.
     int MonitorIndexAt(int X, int Y) const;
     // The crosshair drawn at the picked position (where the pointer cannot be moved to it).
@@ -233,6 +245,7 @@ private:
 
     TPlatformServices FServices;
     std::function<void(QImage&)> FSnapshotProvider;
+    std::function<void(TColor)> FOnAccept;
     QList<TScreenSurface*> FSurfaces;
     bool FHasPick = false; // a position was processed in this pick
     QPoint FPickPos;       // the last processed position, device pixels
@@ -254,7 +267,10 @@ enum class TPickOutcome { Picked, Canceled, Failed };
 
 // One whole pick: the snapshot and the picker over it or, where no snapshot can be had, the
 // desktop's own colour picker. Color is set only for Picked; Warning, for Failed, says why the
-// screen could not be read. No colour is ever given that was not read from the screen. Stop,
-// when given and true once the snapshot is taken, cancels the pick before the picker shows.
+// screen could not be read, or that the user refused it to this program, or that another pick
+// runs (one at a time for each user: TPickLock). No colour is ever given that was not read from
+// the screen. Stop, when given and true while the snapshot is taken, cancels the pick before the
+// picker shows. OnPicked gets the colour while the picker still has the keyboard (not for the
+// desktop's own colour picker, which has no window of this program).
 TPickOutcome PickFromScreen(TFormScreen& Picker, TColor& Color, QString& Warning,
-                            const std::function<bool()>& Stop = {});
+                            const std::function<bool()>& Stop = {}, const std::function<void(TColor)>& OnPicked = {});
