@@ -10,7 +10,7 @@ run_pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-q
 # The Wayland end-to-end tests and benchmark: a headless compositor in its own D-Bus session with
 # PipeWire and the desktop portal, screenshots, the clipboard, and the virtual input tool's build
 # (wayland-client, wayland-scanner, xkbcommon with its key maps).
-wayland_test_pkgs=(sway xdg-desktop-portal xdg-desktop-portal-wlr pipewire dbus dbus-daemon util-linux grim
+wayland_test_pkgs=(sway xdg-desktop-portal xdg-desktop-portal-wlr gnome-shell xdg-desktop-portal-gnome python3-gi python3-dbus pipewire dbus dbus-daemon util-linux grim
                    wl-clipboard libglib2.0-bin libwayland-dev libwayland-bin libxkbcommon-dev xkb-data)
 test_pkgs=("${run_pkgs[@]}" ccache libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
            xclip x11-xserver-utils python3
