@@ -698,6 +698,12 @@ void TFormScreen::FinishPick(bool Accept)
     // yet (the pointer's place unknown), acceptance waits for one.
     if (Accept && !FHasPick && FModalResult == 0)
         return;
+    // A point outside the picture (on X11 the pointer can reach parts of the root window that
+    // no monitor shows and the desktop rectangle leaves out) has no colour to give: the pick
+    // ends as a cancel rather than with an invented one.
+    if (Accept && FModalResult == 0 &&
+        !QRect(QPoint(0, 0), Image->Picture.size()).contains(FPickPos - FDesktop.topLeft()))
+        Accept = false;
     // The first way out wins; a duplicate finish of the same pick changes nothing.
     if (FModalResult == 0)
         FModalResult = Accept ? 1 : 2;
@@ -743,11 +749,19 @@ bool TFormScreen::SurfacePointToDevice(const QObject* Window, const QPointF& Loc
         const QRect source = ViewOf(i)->Source;
         if (source.isEmpty() || surface->width() <= 0 || surface->height() <= 0)
             return false;
-        const auto at = [](double V, int Size, int Part) {
-            return std::clamp(int(std::floor(V * Part / Size + 1e-6)), 0, Part - 1);
+        // The scale is the part's size over the surface's; where the picture's own scale
+        // explains the part to within a pixel (a compositor rounds the picture's size, 853
+        // logical pixels at 1.5 giving 1279 or 1280), that exact scale is taken instead.
+        const auto at = [](double V, int Size, int Part, double Exact) {
+            double ratio = double(Part) / Size;
+            if (Exact > 0 && std::abs(Exact * Size - Part) <= 1.0)
+                ratio = Exact;
+            return std::clamp(int(std::floor(V * ratio + 1e-6)), 0, Part - 1);
         };
+        const TScreenScale scale = FScales.value(i);
         Device = FDesktop.topLeft() + source.topLeft() +
-                 QPoint(at(Local.x(), surface->width(), source.width()), at(Local.y(), surface->height(), source.height()));
+                 QPoint(at(Local.x(), surface->width(), source.width(), scale.RatioX),
+                        at(Local.y(), surface->height(), source.height(), scale.RatioY));
         return true;
     }
     return false;

@@ -243,6 +243,45 @@ for SCALE in 1 2; do
 EOF
 done
 
+# Two picks at once: the second is refused at once (one line, status 2), the first goes on.
+SCALE=1
+root_pattern "0xaa, 0xaa" "#123456" "#D0E0F0"
+start_pick --pick --format rgb
+second=$(cd "$APP_DIR" && timeout 10 ./tintora --pick 2>&1 >/dev/null) && rc=0 || rc=$?
+[ "$rc" = 2 ] || e2e_fail "a second pick at once: status $rc"
+[ "$(grep -c . <<<"$second")" = 1 ] && grep -q "Another pick" <<<"$second" ||
+  e2e_fail "a second pick at once: '$second'"
+picker_shown || e2e_fail "the first pick went away with the second"
+xdotool mousemove 301 157 click 1
+expect_pick "the first pick after a refused second one" "$DARK"
+
+# Monitors of different heights aligned at their bottoms (RandR monitors on the one screen): the
+# strip above the shorter ones lies outside every monitor. Inside the monitors' bounding
+# rectangle the root window's pixel there is picked; above it (outside the picture) Enter
+# cancels; never an invented colour.
+xrandr --setmonitor A 200/53x400/106+0+80 screen >/dev/null
+xrandr --setmonitor B 240/64x440/117+200+40 none >/dev/null
+xrandr --setmonitor C 200/53x400/106+440+80 none >/dev/null
+[ "$(xrandr --listmonitors | head -n1)" = "Monitors: 3" ] || e2e_fail "could not lay out three monitors: $(xrandr --listmonitors)"
+picker_shown() {
+  local id
+  for id in $(xdotool search --onlyvisible --classname '^tintora$' 2>/dev/null); do
+    xwininfo -id "$id" | grep -q 'Width: 640' && xwininfo -id "$id" | grep -q 'Height: 440' && return 0
+  done
+  return 1
+}
+start_pick --pick --format rgb
+xdotool mousemove 101 60
+sleep 0.2
+xdotool key Return
+expect_pick "the root window between the monitors" "$DARK"
+start_pick --pick --format rgb
+xdotool mousemove 301 20
+sleep 0.2
+xdotool key Return
+finish_pick "above every monitor"
+[ "$RC" = 1 ] && [ -z "$OUT" ] || e2e_fail "above every monitor: status $RC, printed '$OUT'"
+
 # The settings file is exactly as it was, and nothing else appeared beside the program.
 cmp -s "$APP_DIR/tintora.ini" "$E2E_TMP/settings-before" || e2e_fail "--pick changed the settings file"
 [ "$(ls "$APP_DIR")" = "$(printf 'tintora\ntintora.ini')" ] || e2e_fail "files beside the program: $(ls "$APP_DIR")"

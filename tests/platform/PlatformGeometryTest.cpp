@@ -85,6 +85,49 @@ TEST(MapScreensOntoPicture, MonitorsTileThePictureExactly)
     }
 }
 
+TEST(MapScreensOntoPicture, EachLayoutReadingThatTilesThePictureAndNoOther)
+{
+    // How compositors and Qt versions report the same monitors: corners in device pixels with
+    // sizes in device pixels (Qt 6.4 on a compositor that lays monitors out in device pixels),
+    // corners in device pixels with sizes in logical pixels (later Qt there), or everything in
+    // logical pixels. Every reading gives the same device rectangles.
+    struct Case {
+        const char* Name;
+        QList<TScreenScale> Screens;
+        QSize Image;
+        QList<QRect> Device; // empty: the picture cannot be explained
+    };
+    const Case cases[] = {
+        {"device corners and sizes, scale 2", {{QRect(0, 0, 1920, 1080), 2}}, {1920, 1080}, {QRect(0, 0, 1920, 1080)}},
+        {"device corners, logical sizes, two at scale 2",
+         {{QRect(0, 0, 960, 540), 2}, {QRect(1920, 0, 960, 540), 2}},
+         {3840, 1080},
+         {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1920, 1080)}},
+        {"device corners and sizes, scale 2 beside scale 1",
+         {{QRect(0, 0, 1920, 1080), 2}, {QRect(1920, 0, 1280, 1024), 1}},
+         {3200, 1080},
+         {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)}},
+        {"logical, scale 2 beside scale 1, picture at scale 2",
+         {{QRect(0, 0, 960, 540), 2}, {QRect(960, 0, 1920, 1080), 1}},
+         {5760, 2160},
+         {QRect(0, 0, 1920, 1080), QRect(1920, 0, 3840, 2160)}},
+        {"a picture of another size", {{QRect(0, 0, 1920, 1080), 1}, {QRect(1920, 0, 1920, 1080), 1}}, {3000, 1080}, {}},
+        {"a picture of one monitor alone", {{QRect(0, 0, 1920, 1080), 1}, {QRect(1920, 0, 1920, 1080), 1}}, {1920, 1080}, {}},
+        {"overlapping monitors", {{QRect(0, 0, 1920, 1080), 1}, {QRect(960, 0, 1920, 1080), 1}}, {2880, 1080}, {}},
+    };
+    for (const Case& c : cases) {
+        QRect desktop;
+        const QList<TScreenScale> m = MapScreensOntoPicture(c.Screens, c.Image, &desktop);
+        ASSERT_EQ(m.size(), c.Device.size()) << c.Name;
+        for (qsizetype i = 0; i < m.size(); ++i)
+            EXPECT_EQ(m[i].Device, c.Device[i]) << c.Name << " #" << i;
+        if (c.Device.isEmpty())
+            EXPECT_TRUE(desktop.isEmpty()) << c.Name;
+        else
+            EXPECT_EQ(desktop.size(), c.Image) << c.Name;
+    }
+}
+
 TEST(MapScreensOntoPicture, FractionalPointerPositionsLandOnTheDevicePixelUnderThem)
 {
     const QList<TScreenScale> m =

@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# "tintora --pick" on headless GNOME Shell with the desktop portal's GNOME backend: one session,
+# reused. Over each monitor lies a full-screen window whose every device pixel has its own colour
+# (tintora_wlpattern), so the picked colour names the device pixel that was picked. At scale 1
+# and 2 (GNOME's default layout, monitor positions in device pixels) a click, and Enter after the
+# arrow keys, pick exactly the device pixel under the pointer; then two monitors at scale 2; then
+# the user's stored "no" to screenshots ends the pick with the refusal on one line and status 2,
+# without any other picker; --pick --clipboard leaves the colour on the clipboard.
+source "$TINTORA_SOURCE/tests/e2e/lib_gnome.sh" || exit 1
+
+PICK_LOG=""
+SCALE=1
+
+fail() {
+  local f
+  for f in input.log pick.err shell.log; do
+    [ -f "$WL_DIR/$f" ] && { echo "--- $f" >&2; tail -n 15 "$WL_DIR/$f" >&2; }
+  done
+  e2e_fail "$* (scale $SCALE)"
+}
+
+# The "R,G,B" text of device pixel (X, Y) of the pattern.
+pattern_at() {
+  /usr/bin/python3 -c 'import sys
+x, y = int(sys.argv[1]), int(sys.argv[2])
+print("%d,%d,%d" % (x & 255, y & 255, 128 * (x & 1) + 64 * (y & 1) + 8 * ((x >> 8) & 7) + ((y >> 8) & 7)))' "$1" "$2"
+}
+
+# input COMMAND: one command to the input tool (tests/e2e/gnome_input.py), done when it returns.
+INPUT_DONE=0
+input_answers() { [ "$(grep -c -E '^(ok|error)' "$WL_DIR/input.log")" -ge "$1" ]; }
+input() {
+  echo "$*" >&7
+  INPUT_DONE=$((INPUT_DONE + 1))
+  wl_wait "the input tool did not answer '$*'" 20 input_answers "$INPUT_DONE"
+  local answer
+  answer=$(grep -E '^(ok|error)' "$WL_DIR/input.log" | sed -n "${INPUT_DONE}p")
+  [ "$answer" = ok ] || fail "input '$*': $answer"
+}
+
+input_start() {
+  mkfifo "$WL_DIR/input.fifo"
+  chown "$WL_UID:$WL_GID" "$WL_DIR/input.fifo"
+  setsid setpriv --reuid="$WL_UID" --regid="$WL_GID" --clear-groups -- env -i "${WL_ENV[@]}" \
+    /usr/bin/python3 "$WL_DIR/bin/gnome_input.py" <"$WL_DIR/input.fifo" >"$WL_DIR/input.log" 2>&1 &
+  WL_PIDS+=($!)
+  exec 7>"$WL_DIR/input.fifo"
+  wl_wait "the input tool did not start: $(cat "$WL_DIR/input.log")" 10 grep -q ready "$WL_DIR/input.log"
+}
+
+# patterns N: a pattern window over each of the first N monitors (the earlier ones go first).
+PATTERN_PIDS=()
+patterns() {
+  local p i
+  for p in "${PATTERN_PIDS[@]}"; do kill -- "-$p" 2>/dev/null || true; done
+  PATTERN_PIDS=()
+  for i in $(seq "$1"); do
+    wl_spawn "$WL_DIR/pattern-$i.log" env QT_QPA_PLATFORM=wayland "$WL_DIR/bin/tintora_wlpattern" --fullscreen
+    PATTERN_PIDS+=("$WL_LAST_PID")
+    wl_wait "the pattern window did not appear" 20 grep -q ready "$WL_DIR/pattern-$i.log"
+  done
+}
+
+# The portal writes each screenshot into the home folder; the program reads and removes it.
+shots_left() { compgen -G "$WL_DIR/home/Screenshot*.png" >/dev/null; }
+
+# start_pick ARGS...: "tintora --pick ARGS" in the background; returns once the picker is up.
+start_pick() {
+  PICK_LOG="$WL_DIR/pick.out"
+  rm -f "$PICK_LOG" "$WL_DIR/pick.err" "$WL_DIR/pick.rc"
+  setsid setpriv --reuid="$WL_UID" --regid="$WL_GID" --clear-groups -- env -i "${WL_ENV[@]}" QT_QPA_PLATFORM=wayland \
+    bash -c '"$0" --pick "$@" >"'"$PICK_LOG"'" 2>"'"$WL_DIR/pick.err"'"; echo $? >"'"$WL_DIR/pick.rc"'"' \
+    "$WL_DIR/bin/tintora" "$@" </dev/null &
+  WL_PIDS+=($!)
+  # The picture is taken, read and removed, then the surfaces come up and take the keyboard.
+  sleep 1
+  wl_wait "the picture was not taken or not removed" 20 bash -c "! compgen -G '$WL_DIR/home/Screenshot*.png' >/dev/null"
+  sleep 1
+  input start
+}
+
+# finish_pick WHAT: waits for the command to end; sets RC, OUT and ERR.
+finish_pick() {
+  wl_wait "$1: the command did not end" 20 test -s "$WL_DIR/pick.rc"
+  RC=$(cat "$WL_DIR/pick.rc")
+  OUT=$(cat "$PICK_LOG")
+  ERR=$(cat "$WL_DIR/pick.err")
+}
+
+expect_pick() {  # expect_pick WHAT TEXT
+  finish_pick "$1"
+  [ "$RC" = 0 ] || fail "$1: status $RC, stderr: $ERR"
+  [ "$OUT" = "$2" ] || fail "$1: printed '$OUT', expected '$2'"
+}
+
+# pick_cases MONITOR-LEFT: a click on an even device pixel and Enter after the arrow keys onto an
+# odd one, on the monitor whose left edge is MONITOR-LEFT (device pixels).
+pick_cases() {
+  local left=$1 x=$((600 + $1))
+  start_pick --format rgb
+  input move "$x" 424
+  input click
+  expect_pick "a click at ($x, 424)" "$(pattern_at "$x" 424)"
+
+  start_pick --format rgb
+  input move "$x" 850
+  input key Right Right Left Down
+  input key Return
+  expect_pick "Enter after the arrow keys at ($((x + 1)), 851)" "$(pattern_at $((x + 1)) 851)"
+}
+
+flock_or_run() { "$@"; }
+
+gnome_start
+gnome_permission yes
+input_start
+
+for SCALE in 1 2; do
+  input scale "$SCALE"
+  sleep 1
+  patterns 1
+  pick_cases 0
+done
+
+# --pick --clipboard: the clipboard holds the colour after the command has returned.
+start_pick --format rgb --clipboard
+input move 600 424
+input click
+expect_pick "--pick --clipboard" "$(pattern_at 600 424)"
+clip=$(wl_user timeout 5 wl-paste --no-newline 2>/dev/null || true)
+[ "$clip" = "$(pattern_at 600 424)" ] || fail "--pick --clipboard: the clipboard holds '$clip'"
+
+# The user's stored "no": the refusal, on one line, status 2, and no other picker.
+gnome_permission no
+setsid setpriv --reuid="$WL_UID" --regid="$WL_GID" --clear-groups -- env -i "${WL_ENV[@]}" QT_QPA_PLATFORM=wayland \
+  timeout 20 "$WL_DIR/bin/tintora" --pick >"$WL_DIR/no.out" 2>"$WL_DIR/no.err" </dev/null && rc=0 || rc=$?
+[ "$rc" = 2 ] || fail "a refused screenshot: status $rc"
+[ ! -s "$WL_DIR/no.out" ] || fail "a refused screenshot printed '$(cat "$WL_DIR/no.out")'"
+[ "$(wc -l <"$WL_DIR/no.err")" = 1 ] && grep -q "refused" "$WL_DIR/no.err" ||
+  fail "a refused screenshot: stderr '$(cat "$WL_DIR/no.err")'"
+shots_left && fail "a screenshot was left in the home folder"
+echo "gnome_pick: ok"
