@@ -76,8 +76,10 @@ class Session:
                                    lambda *a: (added.append(1), loop.quit()))
         self.rd_call("Start")
         if not added:
-            GLib.timeout_add(15000, loop.quit)
+            timeout = GLib.timeout_add(15000, loop.quit)
             loop.run()
+            if added:  # a timer left behind would end a later wait early
+                GLib.source_remove(timeout)
         bus.signal_unsubscribe(sub)
         if not added:
             raise RuntimeError("the screen-cast stream did not start")

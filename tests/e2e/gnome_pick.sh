@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # "tintora --pick" on headless GNOME Shell with the desktop portal's GNOME backend: one session,
-# reused. Over each monitor lies a full-screen window whose every device pixel has its own colour
-# (tintora_wlpattern), so the picked colour names the device pixel that was picked. At scale 1
+# reused, with two virtual monitors. Over each monitor lies a full-screen window whose every device pixel has its own colour
+# (tintora_wlpattern), so the picked colour names the device pixel (and the monitor) picked. At scale 1
 # and 2 (GNOME's default layout, monitor positions in device pixels) a click, and Enter after the
 # arrow keys, pick exactly the device pixel under the pointer; then two monitors at scale 2; then
 # the user's stored "no" to screenshots ends the pick with the refusal on one line and status 2,
@@ -54,8 +54,8 @@ patterns() {
   local p i
   for p in "${PATTERN_PIDS[@]}"; do kill -- "-$p" 2>/dev/null || true; done
   PATTERN_PIDS=()
-  for i in $(seq "$1"); do
-    wl_spawn "$WL_DIR/pattern-$i.log" env QT_QPA_PLATFORM=wayland "$WL_DIR/bin/tintora_wlpattern" --fullscreen
+  for i in $(seq 0 $(($1 - 1))); do
+    wl_spawn "$WL_DIR/pattern-$i.log" env QT_QPA_PLATFORM=wayland "$WL_DIR/bin/tintora_wlpattern" --fullscreen --screen "$i" --offset $((i * 1920))
     PATTERN_PIDS+=("$WL_LAST_PID")
     wl_wait "the pattern window did not appear" 20 grep -q ready "$WL_DIR/pattern-$i.log"
   done
@@ -64,7 +64,9 @@ patterns() {
 # The portal writes each screenshot into the home folder; the program reads and removes it.
 shots_left() { compgen -G "$WL_DIR/home/Screenshot*.png" >/dev/null; }
 
-# start_pick ARGS...: "tintora --pick ARGS" in the background; returns once the picker is up.
+# start_pick ARGS...: "tintora --pick ARGS" in the background; returns once the picker is up,
+# with input to monitor INPUT_MONITOR.
+INPUT_MONITOR=0
 start_pick() {
   PICK_LOG="$WL_DIR/pick.out"
   rm -f "$PICK_LOG" "$WL_DIR/pick.err" "$WL_DIR/pick.rc"
@@ -76,7 +78,7 @@ start_pick() {
   sleep 1
   wl_wait "the picture was not taken or not removed" 20 bash -c "! compgen -G '$WL_DIR/home/Screenshot*.png' >/dev/null"
   sleep 1
-  input start
+  input start "$INPUT_MONITOR"
 }
 
 # finish_pick WHAT: waits for the command to end; sets RC, OUT and ERR.
@@ -93,17 +95,16 @@ expect_pick() {  # expect_pick WHAT TEXT
   [ "$OUT" = "$2" ] || fail "$1: printed '$OUT', expected '$2'"
 }
 
-# pick_cases MONITOR-LEFT: a click on an even device pixel and Enter after the arrow keys onto an
-# odd one, on the monitor whose left edge is MONITOR-LEFT (device pixels).
+# pick_cases: a click on an even device pixel and Enter after the arrow keys onto an odd one.
 pick_cases() {
-  local left=$1 x=$((600 + $1))
+  local x=600
   start_pick --format rgb
-  input move "$x" 424
+  input move 600 424
   input click
   expect_pick "a click at ($x, 424)" "$(pattern_at "$x" 424)"
 
   start_pick --format rgb
-  input move "$x" 850
+  input move 600 850
   input key Right Right Left Down
   input key Return
   expect_pick "Enter after the arrow keys at ($((x + 1)), 851)" "$(pattern_at $((x + 1)) 851)"
@@ -111,7 +112,7 @@ pick_cases() {
 
 flock_or_run() { "$@"; }
 
-gnome_start
+gnome_start --monitor 1920x1080 --monitor 1920x1080
 gnome_permission yes
 input_start
 
@@ -119,8 +120,18 @@ for SCALE in 1 2; do
   input scale "$SCALE"
   sleep 1
   patterns 1
-  pick_cases 0
+  pick_cases
 done
+
+# Two monitors at scale 2, side by side: a pick on the second one (its pattern continues the
+# first one's, as if from device pixel 1920 on).
+patterns 2
+INPUT_MONITOR=1
+start_pick --format rgb
+input move 600 424
+input click
+expect_pick "a click on the second monitor" "$(pattern_at 2520 424)"
+INPUT_MONITOR=0
 
 # --pick --clipboard: the clipboard holds the colour after the command has returned.
 start_pick --format rgb --clipboard

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -41,7 +42,7 @@ protected:
             for (int y = 0; y < size.height(); ++y) {
                 auto* line = reinterpret_cast<QRgb*>(FPicture.scanLine(y));
                 for (int x = 0; x < size.width(); ++x)
-                    line[x] = PatternAt(x, y);
+                    line[x] = PatternAt(x + Offset, y);
             }
             FPicture.setDevicePixelRatio(ratio);
         }
@@ -52,6 +53,7 @@ protected:
 
 public:
     int FPaints = 0;
+    int Offset = 0; // added to x: windows on different monitors show different colours
 
 private:
     QImage FPicture;
@@ -63,7 +65,22 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     TPattern window;
     // --fullscreen: over the whole output, where no compositor configuration places it.
-    if (QCoreApplication::arguments().contains(QStringLiteral("--fullscreen")))
+    // --screen N: on the Nth screen of the application (with --fullscreen).
+    const QStringList args = QCoreApplication::arguments();
+    const qsizetype at = args.indexOf(QStringLiteral("--screen"));
+    if (at > 0 && at + 1 < args.size()) {
+        const auto screens = QGuiApplication::screens();
+        const int n = args[at + 1].toInt();
+        if (n >= 0 && n < screens.size()) {
+            window.setScreen(screens[n]);
+            window.move(screens[n]->geometry().topLeft());
+        }
+    }
+    // --offset N: the pattern as if the window began N device pixels further right.
+    const qsizetype offset = args.indexOf(QStringLiteral("--offset"));
+    if (offset > 0 && offset + 1 < args.size())
+        window.Offset = args[offset + 1].toInt();
+    if (args.contains(QStringLiteral("--fullscreen")))
         window.showFullScreen();
     else
         window.show();
