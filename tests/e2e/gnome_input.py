@@ -22,7 +22,7 @@ gi.require_version("GLib", "2.0")
 from gi.repository import Gio, GLib  # noqa: E402
 
 KEYSYMS = {"Return": 0xFF0D, "Escape": 0xFF1B, "Left": 0xFF51, "Up": 0xFF52, "Right": 0xFF53,
-           "Down": 0xFF54, "Shift_L": 0xFFE1, "Control_L": 0xFFE3}
+           "Down": 0xFF54, "Shift_L": 0xFFE1, "Control_L": 0xFFE3, "space": 0x20}
 
 bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
 loop = GLib.MainLoop()
