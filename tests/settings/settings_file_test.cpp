@@ -617,6 +617,26 @@ TEST_F(SettingsFileTest, ALinkToTheUsersOwnFileStaysALink)
             EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }
 
+// In a folder the user may not write, a settings file that is a link to a file the user may write
+// but does not own is not written through: the save fails and the link's target stays as it was.
+TEST_F(SettingsFileTest, TheInPlaceWriteNeverFollowsALink)
+{
+    const fs::path other = Folder / "other.ini";
+    WriteAll(other, "other");
+    ::chmod(other.c_str(), 0666);
+    fs::create_symlink(other, File);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(Folder.c_str(), Nobody, Nobody), 0); // the target stays root's
+    }
+    ::chmod(Folder.c_str(), 0555);
+    const std::string result = RunInChild(true, [] { return TrySave(); });
+    ::chmod(Folder.c_str(), 0755);
+    SKIP_IF_CHILD_SKIPPED(result);
+    EXPECT_EQ(result.rfind("error: Cannot create file", 0), 0u) << result;
+    EXPECT_EQ(ReadAll(other), "other");
+    EXPECT_TRUE(fs::is_symlink(File));
+}
+
 // The superuser never takes another user's folders for its settings (sudo may keep HOME and
 // XDG_CONFIG_HOME): it falls back to root's own home from the password database.
 TEST(SettingsFileName, RootKeepsOutOfAnotherUsersFolders)
