@@ -12,9 +12,12 @@ run_pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-q
 # (wayland-client, wayland-scanner, xkbcommon with its key maps).
 wayland_test_pkgs=(sway xdg-desktop-portal xdg-desktop-portal-wlr gnome-shell xdg-desktop-portal-gnome python3-gi python3-dbus pipewire dbus dbus-daemon util-linux grim
                    wl-clipboard libglib2.0-bin libwayland-dev libwayland-bin libxkbcommon-dev xkb-data)
+# The package checks need hardening-check (devscripts), groff and man for the manual page, and git
+# for the last commit's time (reproducible packages).
 test_pkgs=("${run_pkgs[@]}" ccache libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
            xclip x11-xserver-utils python3
            desktop-file-utils appstream dpkg-dev lintian
+           devscripts groff-base man-db git
            dbus-daemon at-spi2-core python3-pyatspi
            "${wayland_test_pkgs[@]}")
 

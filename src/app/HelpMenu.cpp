@@ -81,9 +81,14 @@ QString VersionHistoryFileName(const QString& ProgramFolder)
     const QString beside = QDir(ProgramFolder).filePath(QStringLiteral("History.txt"));
     if (QFileInfo::exists(beside))
         return beside;
-    const QString installed = QDir::cleanPath(ProgramFolder + QStringLiteral("/" TINTORA_DOC_FROM_BIN "/History.txt"));
-    if (QFileInfo::exists(installed))
-        return installed;
+    // Installed: with the program's own data, which a system keeps also where it leaves out the
+    // documentation folder; then the copy in the documentation folder.
+    for (const QString& installed :
+         {QDir::cleanPath(ProgramFolder + QStringLiteral("/" TINTORA_DATA_FROM_BIN "/tintora/History.txt")),
+          QDir::cleanPath(ProgramFolder + QStringLiteral("/" TINTORA_DOC_FROM_BIN "/History.txt"))}) {
+        if (QFileInfo::exists(installed))
+            return installed;
+    }
     return beside; // neither is there: the warning names the one beside the program
 }
 

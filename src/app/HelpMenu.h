@@ -11,9 +11,9 @@ class QMenu;
 class QWidget;
 
 // The version history that belongs to the program in ProgramFolder: "History.txt" beside it (a
-// portable copy or the build folder), else the one installed with it in the documentation folder
-// (found relative to the program, so that a copy unpacked anywhere finds its own). When neither
-// exists, the name beside the program.
+// portable copy or the build folder), else the one installed with it in its data folder
+// (share/tintora), else the one in the documentation folder (both found relative to the program,
+// so that a copy unpacked anywhere finds its own). When none exists, the name beside the program.
 QString VersionHistoryFileName(const QString& ProgramFolder);
 
 class THelpMenu : public QObject {

@@ -43,6 +43,42 @@ constexpr TFormatName FormatNames[] = {{"html", cfHTML},       {"html-hash", cfH
                                        {"rgb", cfRGBComma},    {"hsv", cfHSVComma},       {"hls", cfHLSComma},
                                        {"cmyk", cfCMYKComma}};
 
+// The toolkit's own options, written with one dash, which the application object takes out of the
+// arguments when it is made: those that take the next argument as their value, those that also
+// take "=value", then the flags.
+constexpr const char* ToolkitValueOptions[] = {"platform", "platformpluginpath", "platformtheme", "plugin",
+                                               "qwindowgeometry", "geometry", "qwindowtitle", "title",
+                                               "qwindowicon", "icon", "session", "style", "stylesheet",
+                                               "display", "name", "visual"};
+constexpr const char* ToolkitEqualsOptions[] = {"style", "stylesheet", "qmljsdebugger"};
+constexpr const char* ToolkitFlagOptions[] = {"reverse", "widgetcount", "testability", "nograb", "dograb", "sync"};
+
+// How many arguments from Arguments[At] on are one toolkit option: 0 for none, -1 for a toolkit
+// option that lacks its value.
+int ToolkitOptionLength(const QStringList& Arguments, qsizetype At)
+{
+    const QString& a = Arguments[At];
+    if (a.size() < 2 || a[0] != u'-' || a[1] == u'-')
+        return 0;
+    const QString name = a.mid(1).section(u'=', 0, 0);
+    if (a.contains(u'=')) {
+        for (const char* option : ToolkitEqualsOptions) {
+            if (name == QLatin1String(option))
+                return 1;
+        }
+        return 0;
+    }
+    for (const char* option : ToolkitValueOptions) {
+        if (name == QLatin1String(option))
+            return At + 1 < Arguments.size() ? 2 : -1;
+    }
+    for (const char* option : ToolkitFlagOptions) {
+        if (name == QLatin1String(option))
+            return 1;
+    }
+    return 0;
+}
+
 TCommandLine Failure(const QString& Error)
 {
     TCommandLine c;
@@ -235,8 +271,13 @@ int RunPickDetached(const TCommandLine& Command, int& Argc, char** Argv)
         return RunPickWithNewApp(Command, Argc, Argv);
     }
     if (pid == 0) {
-        ::close(fds[0]);
+        // The child outlives the command: it keeps no descriptor of the caller's open but the
+        // three standard ones (let go of once the outcome is sent) and holds no folder in use.
         ReportFd = fds[1];
+        if (ReportFd > 3)
+            ::close_range(3, unsigned(ReportFd) - 1, 0);
+        ::close_range(unsigned(ReportFd) + 1, ~0U, 0);
+        (void)!::chdir("/");
         std::signal(SIGPIPE, SIG_IGN);
         std::signal(SIGHUP, SIG_IGN);
         const int status = RunPickWithNewApp(Command, Argc, Argv);
@@ -298,8 +339,12 @@ TCommandLine ParseCommandLine(const QStringList& Arguments)
             c.Clipboard = true;
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             help = true;
-        } else if (a == QLatin1String("--version")) {
+        } else if (a == QLatin1String("--version") || a == QLatin1String("-V") || a == QLatin1String("-v")) {
             version = true;
+        } else if (const int taken = ToolkitOptionLength(Arguments, i); taken > 0) {
+            i += taken - 1; // the toolkit's, read by the application object
+        } else if (taken < 0) {
+            return Failure(QStringLiteral("%1 needs a value").arg(a));
         } else if (a == QLatin1String("--format") || a.startsWith(QLatin1String("--format="))) {
             QString name;
             if (a == QLatin1String("--format")) {
@@ -372,7 +417,7 @@ QString CommandLineUsage()
                           "                   chosen under Settings)\n"
                           "  --clipboard      also put the colour on the clipboard\n"
                           "  --help, -h       show this text\n"
-                          "  --version        show the version\n"
+                          "  --version, -V    show the version (also -v)\n"
                           "\n"
                           "In the picker: click or Enter picks, the arrow keys move by one pixel (ten with Ctrl),\n"
                           "the mouse wheel or the keys 1, 3, 5 and 9 average 1x1, 3x3, 5x5 or 9x9 pixels.\n");

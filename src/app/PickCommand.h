@@ -19,8 +19,10 @@ struct TCommandLine {
 };
 
 // Reads the arguments that follow the program's name. Options: --pick, --format NAME (also
-// --format=NAME), --clipboard, --help (-h), --version. No arguments: the main window. --format
-// and --clipboard need --pick; anything else is an error.
+// --format=NAME), --clipboard, --help (-h), --version (-V, -v). The toolkit's own options
+// (-platform NAME, -display NAME, -style NAME, ...) are passed over: the application object takes
+// them. No other arguments: the main window. --format and --clipboard need --pick; anything else,
+// any other one-dash option included, is an error.
 TCommandLine ParseCommandLine(const QStringList& Arguments);
 
 // The format of a --format name (html, html-hash, hex-dollar, hex-0x, css-rgb, css-rgba, rgb,

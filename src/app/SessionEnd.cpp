@@ -16,9 +16,20 @@ namespace {
 
 int SignalPipe[2] = {-1, -1};
 
-// Runs in signal context: only a write to the pipe, which wakes the event loop.
-void OnTerminationSignal(int)
+volatile sig_atomic_t Interrupted = 0;
+
+// Runs in signal context: only a write to the pipe, which wakes the event loop. A second Ctrl+C
+// (SIGINT) ends the program at once, as it would have ended without this handler.
+void OnTerminationSignal(int Signal)
 {
+    if (Signal == SIGINT) {
+        if (Interrupted) {
+            ::signal(SIGINT, SIG_DFL);
+            ::raise(SIGINT);
+            return;
+        }
+        Interrupted = 1;
+    }
     const int savedErrno = errno;
     const char byte = 1;
     (void)!::write(SignalPipe[1], &byte, 1);
@@ -62,4 +73,8 @@ void CloseOnSessionEnd(QWidget* Window)
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &action, nullptr);
     ::sigaction(SIGHUP, &action, nullptr);
+    // Ctrl+C in a terminal; a SIGINT ignored from the start (a background job of a shell) stays so.
+    struct sigaction previous {};
+    if (::sigaction(SIGINT, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN)
+        ::sigaction(SIGINT, &action, nullptr);
 }

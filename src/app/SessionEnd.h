@@ -1,6 +1,7 @@
 // Ending the program from outside as a close request would: the desktop session ending (the
-// session manager's request to save data), SIGTERM and SIGHUP close the given window, which saves
-// the settings as its close always does.
+// session manager's request to save data), SIGTERM, SIGHUP and SIGINT (Ctrl+C in a terminal) close
+// the given window, which saves the settings as its close always does. A second SIGINT ends the
+// program at once, also while it saves.
 #pragma once
 
 class QWidget;

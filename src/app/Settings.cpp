@@ -11,12 +11,17 @@
 // the temporary file is removed and the old file stays as it was. The new file keeps the old one's
 // permissions, and its owner and group where the process may set them. An existing settings file
 // that this process may not write (read-only) is a failure, not something to replace. A writable
-// file in a folder that may not be written is rewritten in place (see WriteInPlace). Temporary
-// files that an earlier save left behind when it was cut short are removed at start and at save.
+// file in a folder that may not be written is rewritten in place (see WriteInPlace), never through
+// a link and never when it is no regular file. A settings file that is a link to a regular file of
+// the user's stays a link: the save replaces the link's target, in the target's own folder. A link
+// to anything else is replaced by a plain file. Every temporary file is locked (flock) by the
+// process that writes it for as long as it exists; temporary files that no process holds were
+// left behind by a save cut short, and are removed at start and at save.
 #include "app/Settings.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -24,7 +29,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
-#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -143,46 +148,75 @@ void SplitPath(const std::string& Path, std::string& Folder, std::string& Base)
     Base = slash == std::string::npos ? Path : Path.substr(slash + 1);
 }
 
-// Temporary files are named ".<file name>.<process id>.<counter>.tmp" beside the settings file.
-// Creates a new, empty one beside Path; returns its descriptor and sets TempPath.
+// Temporary files are named ".<file name>.<process id>.<counter>.tmp" beside the settings file
+// and held with an exclusive flock from before they have their name until they are renamed or
+// removed (the lock goes with the process, so a file nobody holds is a leftover). The process id
+// only makes names unlikely to meet; in another PID namespace the same id can be in use.
+// Creates a new, empty, locked one beside Path; returns its descriptor and sets TempPath.
 int CreateTempFile(const std::string& Path, std::string& TempPath)
 {
     std::string folder, base;
     SplitPath(Path, folder, base);
     static unsigned counter = 0;
+    // A file without a name first, locked, then linked under its name: nobody ever sees it unlocked.
+    int unnamed = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (unnamed >= 0 && ::flock(unnamed, LOCK_EX | LOCK_NB) != 0) {
+        ::close(unnamed);
+        unnamed = -1;
+    }
+    if (unnamed < 0 && (errno == EACCES || errno == EPERM || errno == EROFS || errno == ENOENT || errno == ENOTDIR))
+        return -1; // the folder is closed to us (or missing): no other way will do better
+    const std::string procPath = unnamed >= 0 ? "/proc/self/fd/" + std::to_string(unnamed) : std::string();
     for (int attempt = 0; attempt < 100; ++attempt) {
         TempPath = folder + "." + base + "." + std::to_string(::getpid()) + "." + std::to_string(++counter) + ".tmp";
+        if (unnamed >= 0) {
+            if (::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, TempPath.c_str(), AT_SYMLINK_FOLLOW) == 0)
+                return unnamed;
+            if (errno == EEXIST)
+                continue;
+            // No /proc, or a file system that cannot link it: a named file as below.
+            ::close(unnamed);
+            unnamed = -1;
+        }
         const int fd = ::open(TempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            // Taken by a clean-up that came between: whatever it does, this name is not ours.
+            ::close(fd);
+            continue;
+        }
+        return fd;
     }
+    if (unnamed >= 0)
+        ::close(unnamed);
     errno = EEXIST;
     return -1;
 }
 
-// The process id in a temporary file name of ours for the settings file Base, or 0 when Name is
-// no such name.
-pid_t TempFileOwner(const std::string& Name, const std::string& Base)
+// Whether Name is the name of one of our temporary files for the settings file Base.
+bool IsTempFileName(const std::string& Name, const std::string& Base)
 {
     const std::string prefix = "." + Base + ".";
     const std::string suffix = ".tmp";
     if (Name.size() <= prefix.size() + suffix.size() || Name.compare(0, prefix.size(), prefix) != 0 ||
         Name.compare(Name.size() - suffix.size(), suffix.size(), suffix) != 0)
-        return 0;
+        return false;
     const std::string middle = Name.substr(prefix.size(), Name.size() - prefix.size() - suffix.size());
     const std::size_t dot = middle.find('.');
     if (dot == 0 || dot == std::string::npos || dot + 1 == middle.size() || dot > 9)
-        return 0;
+        return false;
     for (std::size_t i = 0; i < middle.size(); ++i) {
         if (i != dot && (middle[i] < '0' || middle[i] > '9'))
-            return 0;
+            return false;
     }
-    return static_cast<pid_t>(std::stol(middle.substr(0, dot)));
+    return true;
 }
 
 // Removes the temporary files that a save of an earlier process left beside Path when it was cut
-// short (killed between writing and renaming). A file whose process still runs belongs to a save
-// in progress and stays. Best effort: what cannot be removed stays.
+// short (killed between writing and renaming). A file that a process holds locked belongs to a
+// save in progress, in whatever PID namespace that process runs, and stays. Best effort: what
+// cannot be removed stays.
 void RemoveLeftoverTempFiles(const std::string& Path)
 {
     std::string folder, base;
@@ -192,14 +226,20 @@ void RemoveLeftoverTempFiles(const std::string& Path)
         return;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
-        const pid_t owner = TempFileOwner(name, base);
-        if (owner <= 0)
+        if (!IsTempFileName(name, base))
             continue;
-        if (owner != ::getpid() && (::kill(owner, 0) == 0 || errno != ESRCH))
-            continue; // that process is alive (or not ours to ask): its save may be running
+        const int fd =
+            ::openat(::dirfd(dir), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0)
+            continue;
         struct stat st {};
-        if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+        struct stat now {};
+        // Held by nobody, a regular file, and still the file of that name: a leftover.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+            ::fstatat(::dirfd(dir), name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_ino == st.st_ino &&
+            now.st_dev == st.st_dev)
             ::unlinkat(::dirfd(dir), name.c_str(), 0);
+        ::close(fd);
     }
     ::closedir(dir);
 }
@@ -258,6 +298,49 @@ void SyncFolder(const std::string& Path)
     }
 }
 
+// For a settings file Path that is a symbolic link: true when it leads to a regular file that
+// the process's user owns, whose full path (no links left) is then Target.
+bool OwnRegularLinkTarget(const std::string& Path, std::string& Target)
+{
+    char* resolved = ::realpath(Path.c_str(), nullptr);
+    if (!resolved)
+        return false; // a missing target, a loop, a folder on the way that may not be searched
+    const std::string full = resolved;
+    std::free(resolved);
+    struct stat st {};
+    if (::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
+    Target = full;
+    return true;
+}
+
+// For a process of the superuser: whether Folder (the configuration folder, or the home folder it
+// comes from) is root's own. The folder, or the nearest folder above it that exists, and what
+// exists of the settings folder below it, all belong to root; a folder of another user's (sudo
+// keeping the user's HOME) never gets files or folders of root's.
+bool BelongsToRoot(const QString& Folder, const QStringList& Below)
+{
+    QString path = QDir::cleanPath(Folder);
+    struct stat st {};
+    while (::lstat(NativePath(path).c_str(), &st) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR)
+            return false;
+        const QString up = QFileInfo(path).path();
+        if (up == path)
+            return false;
+        path = up;
+    }
+    if (st.st_uid != 0)
+        return false;
+    QString below = QDir::cleanPath(Folder);
+    for (const QString& part : Below) {
+        below += QLatin1Char('/') + part;
+        if (::lstat(NativePath(below).c_str(), &st) == 0 && st.st_uid != 0)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString SettingsFileNameFor(const QString& ExePath, const QString& XdgConfigHome, const QString& Home)
@@ -276,12 +359,20 @@ QString SettingsFileNameFor(const QString& ExePath, const QString& XdgConfigHome
         return beside;
 
     // The configuration folder: XDG_CONFIG_HOME when it is an absolute path (a relative one is
-    // to be ignored), else ~/.config.
+    // to be ignored), else ~/.config. The superuser takes neither from another user's folders
+    // (as sudo may leave them) but its own home from the password database.
+    const bool root = ::geteuid() == 0;
+    const QStringList settingsParts = {ConfigFolderName, ConfigFileName};
     QString config = QDir::isAbsolutePath(XdgConfigHome) ? XdgConfigHome : QString();
+    if (root && !config.isEmpty() && !BelongsToRoot(config, settingsParts))
+        config.clear();
     if (config.isEmpty()) {
         QString home = QDir::isAbsolutePath(Home) ? Home : QString();
+        if (root && !home.isEmpty() &&
+            !BelongsToRoot(home, QStringList{QStringLiteral(".config")} + settingsParts))
+            home.clear();
         if (home.isEmpty()) {
-            if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/')
+            if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/')
                 home = QFile::decodeName(pw->pw_dir);
         }
         if (home.isEmpty())
@@ -341,7 +432,11 @@ void LoadSettingsFile()
         if (fileName.isEmpty())
             return;
         const std::string path = NativePath(fileName);
-        RemoveLeftoverTempFiles(path);
+        std::string target = path;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+            OwnRegularLinkTarget(path, target); // its saves leave their temporary files there
+        RemoveLeftoverTempFiles(target);
         std::string bytes;
         if (!ReadFileHead(path, SettingsReadLimit + 1, bytes))
             return;
@@ -364,14 +459,26 @@ void SaveSettingsFile()
         TestLocation().FileName.isEmpty() ? ChosenLocation().CreateFolder : TestLocation().CreateFolder;
     if (createFolder && !MakeParentFolders(path))
         Fail("Cannot create file", fileName, errno);
-    RemoveLeftoverTempFiles(path);
+
+    // The file that is written: the settings file, or the target of a link to a regular file of
+    // the user's. Any other link is replaced by a plain file and its target never opened.
+    std::string target = path;
+    bool replaceLink = false;
+    struct stat linkStat {};
+    if (::lstat(path.c_str(), &linkStat) == 0 && S_ISLNK(linkStat.st_mode))
+        replaceLink = !OwnRegularLinkTarget(path, target);
+    RemoveLeftoverTempFiles(target);
 
     // A settings file that is there but may not be written is not silently replaced. Opening it
-    // for writing without truncation asks the system exactly that and changes nothing.
-    const int old = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (old < 0 && errno != ENOENT)
-        Fail("Cannot create file", fileName, errno);
+    // for writing without truncation asks the system exactly that and changes nothing. Only a
+    // regular file is opened, and never through a link (one made since the look above fails).
+    int old = -1;
     struct stat oldStat {};
+    if (!replaceLink && ::lstat(target.c_str(), &oldStat) == 0 && S_ISREG(oldStat.st_mode)) {
+        old = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+        if (old < 0)
+            Fail("Cannot create file", fileName, errno);
+    }
     const bool oldIsFile = old >= 0 && ::fstat(old, &oldStat) == 0 && S_ISREG(oldStat.st_mode);
     const auto closeOld = [old] {
         if (old >= 0)
@@ -379,7 +486,7 @@ void SaveSettingsFile()
     };
 
     std::string tempPath;
-    const int fd = CreateTempFile(path, tempPath);
+    const int fd = CreateTempFile(target, tempPath);
     if (fd < 0) {
         const int error = errno;
         if (oldIsFile && (error == EACCES || error == EPERM)) {
@@ -399,19 +506,20 @@ void SaveSettingsFile()
     closeOld();
     if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) {
         const int error = errno;
-        ::close(fd);
         ::unlink(tempPath.c_str());
+        ::close(fd);
         Fail("Cannot write file", fileName, error);
+    }
+    // The name changes while the lock is held; closing lets it go.
+    if (::rename(tempPath.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(tempPath.c_str());
+        ::close(fd);
+        Fail("Cannot create file", fileName, error);
     }
     if (::close(fd) != 0) {
         const int error = errno;
-        ::unlink(tempPath.c_str());
         Fail("Cannot write file", fileName, error);
     }
-    if (::rename(tempPath.c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(tempPath.c_str());
-        Fail("Cannot create file", fileName, error);
-    }
-    SyncFolder(path);
+    SyncFolder(target);
 }

@@ -3,8 +3,6 @@
 #include <QApplication>
 #include <QStringList>
 
-#include <algorithm>
-
 #include "BuildConfig.h"
 #include "app/AboutForm.h"
 #include "app/MainForm.h"
@@ -24,28 +22,18 @@ int main(int argc, char** argv)
         ChooseQtPlatform(qgetenv("QT_QPA_PLATFORM"), qgetenv("WAYLAND_DISPLAY"), qgetenv("XDG_SESSION_TYPE"));
     if (!platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform);
-    // Options of the program's own come first, so that --help, --version and a --pick that cannot
-    // reach the window system need no display.
+    // Options of the program's own come first, so that --help, --version, a mistyped option and a
+    // --pick that cannot reach the window system need no display. The toolkit's options
+    // (-platform, -display, ...) are passed over here and taken by the application object.
     if (argc > 1) {
         QStringList arguments;
         for (int i = 1; i < argc; ++i)
             arguments << QString::fromLocal8Bit(argv[i]);
-        // The toolkit's options are written with one dash (-platform, -display, ...): when the
-        // arguments hold one, the toolkit takes its own first and the rest is read after that.
-        const bool toolkitOptions = std::any_of(arguments.cbegin(), arguments.cend(), [](const QString& a) {
-            return a.size() > 1 && a[0] == u'-' && a[1] != u'-' && a != QLatin1String("-h");
-        });
         const TCommandLine command = ParseCommandLine(arguments);
-        if (command.Mode != TCommandLine::cmError || !toolkitOptions)
+        if (command.Mode != TCommandLine::cmWindow)
             return RunCommand(command, argc, argv, false);
     }
     QApplication app(argc, argv);
-    // The toolkit has taken its own options (-platform, -display, ...); the rest must be ours.
-    if (argc > 1) {
-        const TCommandLine command = ParseCommandLine(QCoreApplication::arguments().mid(1));
-        if (command.Mode != TCommandLine::cmWindow)
-            return RunCommand(command, argc, argv, true);
-    }
     // The screen pick's services for this platform, chosen once.
     PlatformServices();
     QApplication::setApplicationName(QStringLiteral("Tintora"));

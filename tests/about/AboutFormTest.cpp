@@ -141,6 +141,14 @@ TEST(VersionHistory, BelongsToTheProgramsOwnCopy)
     EXPECT_EQ(VersionHistoryFileName(portable), portable + QStringLiteral("/History.txt"));
     EXPECT_EQ(VersionHistoryFileName(bin), doc + QStringLiteral("/History.txt"));
     EXPECT_EQ(VersionHistoryFileName(bare), bare + QStringLiteral("/History.txt"));
+    // The copy with the program's data wins over the documentation folder's, which a system may
+    // leave out.
+    const QString data = QDir::cleanPath(bin + QStringLiteral("/" TINTORA_DATA_FROM_BIN "/tintora"));
+    ASSERT_TRUE(dir.mkpath(data));
+    ASSERT_TRUE(touch(data + QStringLiteral("/History.txt")));
+    EXPECT_EQ(VersionHistoryFileName(bin), data + QStringLiteral("/History.txt"));
+    ASSERT_TRUE(QFile::remove(doc + QStringLiteral("/History.txt")));
+    EXPECT_EQ(VersionHistoryFileName(bin), data + QStringLiteral("/History.txt"));
     // A copy beside the installed program wins over the installed one.
     ASSERT_TRUE(touch(bin + QStringLiteral("/History.txt")));
     EXPECT_EQ(VersionHistoryFileName(bin), bin + QStringLiteral("/History.txt"));

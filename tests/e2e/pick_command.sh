@@ -3,7 +3,9 @@
 # stripes of #123456 (odd columns) and #D0E0F0 (even columns): a click, Enter after the arrow
 # keys and every --format must give exactly the colour of the picked column; --clipboard leaves
 # the text on the clipboard after the command has returned; Escape and a right click exit 1 and
-# print nothing; a wrong option exits 2 with the usage; the settings file is read, never written.
+# print nothing; a wrong option exits 2 with the usage, also without a display; the detached
+# clipboard child keeps none of the caller's descriptors nor its folder, also with a toolkit
+# option; the settings file is read, never written.
 # Then, at scale factors 1 and 2, a black and white checkerboard: the keys 1, 3, 5, 9 and the
 # wheel average 1x1 .. 9x9 device pixels, also at the corner of the screen.
 source "$TINTORA_SOURCE/tests/e2e/lib.sh" || exit 1
@@ -174,6 +176,38 @@ server_running || e2e_fail "nothing serves the clipboard after the command retur
 echo "something else" | xclip -i -selection clipboard
 wait_for "the clipboard server did not end when another program took the clipboard" server_gone
 
+# The detached child keeps none of the caller's descriptors and not its folder, also with a
+# toolkit option: a command substitution that also takes descriptor 9 returns as soon as the
+# colour is printed, and /proc shows the serving child in "/" without the caller's open file.
+mkdir -p "$E2E_TMP/caller"
+rm -f "$E2E_TMP/out" "$E2E_TMP/err" "$E2E_TMP/rc"
+(
+  set +e
+  cd "$E2E_TMP/caller" || exit 1
+  text=$("$APP_DIR/tintora" -platform xcb --pick --clipboard --format html 9>&1 7>"$E2E_TMP/caller/open" 2>"$E2E_TMP/err")
+  rc=$?
+  printf '%s\n' "$text" >"$E2E_TMP/out"
+  echo $rc >"$E2E_TMP/rc"
+) &
+PICK_PID=$!
+wait_for "the picker did not appear for -platform xcb --clipboard" picker_shown
+wait_for "the picker did not take the keyboard for -platform xcb --clipboard" keyboard_grabbed
+sleep 0.1
+xdotool mousemove 11 11 click 1
+expect_pick "--clipboard with descriptor 9 taken and -platform xcb" "123456"
+server=""
+for p in /proc/[0-9]*; do
+  [ "$(readlink "$p/exe" 2>/dev/null)" = "$APP_DIR/tintora" ] && server=${p#/proc/}
+done
+[ -n "$server" ] || e2e_fail "no process serves the clipboard after -platform xcb --clipboard"
+[ "$(readlink "/proc/$server/cwd")" = / ] || e2e_fail "the clipboard child works in $(readlink "/proc/$server/cwd")"
+for fd in /proc/"$server"/fd/*; do
+  [ "$(readlink "$fd")" != "$E2E_TMP/caller/open" ] || e2e_fail "the clipboard child keeps the caller's file open ($fd)"
+done
+[ "$(clipboard)" = "123456" ] || e2e_fail "clipboard after -platform xcb --clipboard: '$(clipboard)'"
+echo "something else" | xclip -i -selection clipboard
+wait_for "the clipboard server did not end when another program took the clipboard" server_gone
+
 # Cancels: exit 1, nothing printed.
 start_pick --pick
 xdotool mousemove 50 50 key Escape
@@ -193,6 +227,14 @@ for args in "--bogus" "--pick --format nope" "--format html" "--pick extra"; do
   [ ! -s "$E2E_TMP/out" ] || e2e_fail "'$args' printed on standard output"
   grep -q '^Usage: tintora' "$E2E_TMP/err" || e2e_fail "'$args': no usage on standard error"
 done
+# Without any window system too, and before one is needed: an unknown one-dash option.
+for args in "-p" "-f html" "--pick -x"; do
+  # shellcheck disable=SC2086
+  (cd "$APP_DIR" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ./tintora $args >"$E2E_TMP/out" 2>"$E2E_TMP/err") && RC=0 || RC=$?
+  [ "$RC" = 2 ] || e2e_fail "no display, '$args': exit status $RC, stderr '$(cat "$E2E_TMP/err")'"
+  [ ! -s "$E2E_TMP/out" ] || e2e_fail "no display, '$args' printed on standard output"
+  grep -q '^Usage: tintora' "$E2E_TMP/err" || e2e_fail "no display, '$args': no usage on standard error"
+done
 # No window system: one line, exit 2, also from the process that waits for the clipboard child.
 for args in "--pick" "--pick --clipboard"; do
   # shellcheck disable=SC2086
@@ -202,7 +244,10 @@ for args in "--pick" "--pick --clipboard"; do
 done
 (cd "$APP_DIR" && ./tintora --help >"$E2E_TMP/out") || e2e_fail "--help failed"
 grep -q -- '--pick' "$E2E_TMP/out" || e2e_fail "--help does not mention --pick"
-[ "$(cd "$APP_DIR" && ./tintora --version)" = "Tintora 1.2 (2015-01-17)" ] || e2e_fail "--version"
+for v in --version -V -v; do
+  [ "$(cd "$APP_DIR" && ./tintora $v)" = "Tintora 1.2 (2015-01-17)" ] || e2e_fail "$v"
+done
+[ "$(cd "$APP_DIR" && ./tintora -h)" = "$(cat "$E2E_TMP/out")" ] || e2e_fail "-h is not --help"
 
 # ---------------------------------------------------------------------------------------------
 # The average, on a checkerboard: white where x + y is even. Over a square centred on a white

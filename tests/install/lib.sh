@@ -19,6 +19,9 @@ expected_files() {
     echo "share/metainfo/$id.metainfo.xml"
     for size in 16 22 24 32 48 64 128 256; do echo "share/icons/hicolor/${size}x${size}/apps/$id.png"; done
     echo "share/icons/hicolor/scalable/apps/$id.svg"
+    echo share/tintora/History.txt
+    echo share/man/man1/tintora.1.gz
+    echo share/lintian/overrides/tintora
     echo share/doc/tintora/History.txt
     echo share/doc/tintora/changelog.gz
     echo share/doc/tintora/copyright
@@ -31,4 +34,16 @@ package_file() {
   [ -f "${debs[0]}" ] || fail "no package in $TINTORA_BUILD/package (the package_build test makes it)"
   [ ${#debs[@]} = 1 ] || fail "more than one package: ${debs[*]}"
   echo "${debs[0]}"
+}
+
+# The time the package's files carry: SOURCE_DATE_EPOCH when set, else the last commit's time, so
+# that two builds of one commit give the same bytes.
+package_epoch() {
+  if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
+    echo "$SOURCE_DATE_EPOCH"
+  elif git -C "$TINTORA_SOURCE" rev-parse --git-dir >/dev/null 2>&1; then
+    git -C "$TINTORA_SOURCE" log -1 --format=%ct
+  else
+    fail "no SOURCE_DATE_EPOCH and no git history to take it from"
+  fi
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package: exactly the expected files, root-owned with sane permissions, the control
-# fields (section, dependencies from dpkg-shlibdeps, description), and no lintian errors.
+# fields (section, dependencies from dpkg-shlibdeps, description), the licence, no placeholder
+# address, the hardening of the program, and no lintian tag at all.
 source "$(dirname "$0")/lib.sh"
-need dpkg-deb lintian
+need dpkg-deb lintian hardening-check
 deb=$(package_file)
 
 echo "--- dpkg-deb --contents $deb"
@@ -26,8 +27,27 @@ done
 description=$(dpkg-deb --field "$deb" Description)
 [[ $description == *"colour picker"* ]] || fail "description: $description"
 
-echo "--- lintian"
-out=$(lintian --allow-root "$deb" 2>&1) || true
+# No placeholder address in the package's metadata.
+meta=$(mktemp -d)
+trap 'rm -rf "$meta"' EXIT
+dpkg-deb -x "$deb" "$meta/root"
+dpkg-deb -e "$deb" "$meta/control"
+placeholder=$(grep -rl 'example\.org' "$meta/control" "$meta/root/usr/share/metainfo" "$meta/root/usr/share/doc" || true)
+[ -z "$placeholder" ] || fail "example.org in $placeholder"
+[ -n "$(dpkg-deb --field "$deb" Maintainer)" ] || fail "no Maintainer"
+grep -q '^License: MIT$' "$meta/root/usr/share/doc/tintora/copyright" || fail "the copyright file names no MIT licence"
+grep -q '<project_license>MIT</project_license>' "$meta/root/usr/share/metainfo/$TINTORA_APP_ID.metainfo.xml" \
+  || fail "the metainfo has no project_license MIT"
+
+# The hardening of the shipped program: every check but control-flow protection, which Debian 12's
+# start files lack, so that no program there passes it.
+echo "--- hardening-check"
+hardening-check --nocfprotection "$meta/root/usr/bin/tintora" || fail "hardening-check fails"
+
+# Every tag lintian shows, information included, is a fault here; the tags shown on purpose are
+# overridden in the package (share/lintian/overrides/tintora), with their reason.
+echo "--- lintian --pedantic --display-info"
+out=$(lintian --pedantic --display-info --allow-root "$deb" 2>&1) || true
 echo "$out"
-if echo "$out" | grep -q '^E: '; then fail "lintian reports errors"; fi
+[ -z "$out" ] || fail "lintian reports tags"
 echo PASS

@@ -10,6 +10,8 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
+#include <sys/file.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 
 #include "BuildConfig.h"
 #include "app/Settings.h"
@@ -474,9 +477,9 @@ TEST_F(SettingsFileTest, SaveKeepsTheFilesModeAndOwner)
     }
 }
 
-// A save cut short between writing and renaming leaves a temporary file of a process that no
-// longer runs; the next start or save removes it. Nothing else is touched: not the files of a
-// process that runs, not names that only look alike.
+// A save cut short between writing and renaming leaves a temporary file that no process holds
+// locked; the next start or save removes it. Nothing else is touched: not a file that a process
+// holds (whatever process id its name gives), not names that only look alike.
 TEST_F(SettingsFileTest, LeftoversOfAnEndedSaveAreRemoved)
 {
     const pid_t child = ::fork();
@@ -484,25 +487,52 @@ TEST_F(SettingsFileTest, LeftoversOfAnEndedSaveAreRemoved)
         ::_exit(0);
     ASSERT_GT(child, 0);
     ASSERT_EQ(::waitpid(child, nullptr, 0), child);
-    const std::string dead = std::to_string(child), alive = std::to_string(::getppid());
+    const std::string dead = std::to_string(child), alive = std::to_string(::getpid());
     ASSERT_NE(::kill(child, 0), 0);
 
-    const std::vector<std::string> removed = {".tintora.ini." + dead + ".1.tmp", ".tintora.ini." + dead + ".27.tmp"};
-    const std::vector<std::string> kept = {".tintora.ini." + alive + ".1.tmp", ".other.ini." + dead + ".1.tmp",
-                                           ".tintora.ini.x" + dead + ".1.tmp", ".tintora.ini." + dead + ".tmp",
-                                           "tintora.ini." + dead + ".1.tmp",   ".tintora.ini." + dead + ".1.tmp.keep"};
+    // Unlocked, named after a live process (this one) or a process that has ended: leftovers.
+    const std::vector<std::string> removed = {".tintora.ini." + dead + ".1.tmp", ".tintora.ini." + dead + ".27.tmp",
+                                              ".tintora.ini." + alive + ".3.tmp"};
+    // Locked by a live process, named after one that has ended (as a save in another PID
+    // namespace looks from here); and names that are no temporary file of ours.
+    const std::string held = ".tintora.ini." + dead + ".2.tmp";
+    const std::vector<std::string> kept = {held,
+                                           ".other.ini." + dead + ".1.tmp",
+                                           ".tintora.ini.x" + dead + ".1.tmp",
+                                           ".tintora.ini." + dead + ".tmp",
+                                           "tintora.ini." + dead + ".1.tmp",
+                                           ".tintora.ini." + dead + ".1.tmp.keep"};
     for (const bool atSave : {false, true}) {
         SCOPED_TRACE(atSave ? "save" : "start");
         for (const auto& names : {removed, kept})
             for (const std::string& name : names)
                 WriteAll(Folder / name, "[General]\r\nSelectedColor=1\r\n");
+        // The holder: a child process with its own descriptor, as another instance would be.
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t holder = ::fork();
+        if (holder == 0) {
+            const int fd = ::open((Folder / held).c_str(), O_RDONLY);
+            const char ok = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 1 : 0;
+            (void)!::write(ready[1], &ok, 1);
+            ::pause();
+            ::_exit(0);
+        }
+        char ok = 0;
+        ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+        ::close(ready[0]);
+        ::close(ready[1]);
+        ASSERT_EQ(ok, 1);
+
         WriteAll(File, EncodeSettings(Opposite()));
         if (atSave) {
-            ASSERT_EQ(TrySave(), "");
+            EXPECT_EQ(TrySave(), "");
         } else {
             LoadSettingsFile();
             EXPECT_EQ(CurrentSettingsValues(), Opposite());
         }
+        ::kill(holder, SIGKILL);
+        ::waitpid(holder, nullptr, 0);
         for (const std::string& name : removed)
             EXPECT_FALSE(fs::exists(Folder / name)) << name;
         for (const std::string& name : kept)
@@ -510,4 +540,143 @@ TEST_F(SettingsFileTest, LeftoversOfAnEndedSaveAreRemoved)
         for (const std::string& name : kept)
             fs::remove(Folder / name);
     }
+}
+
+// A settings file that is a link: to a regular file of the user's, the link stays and its target
+// is replaced in its own folder, keeping mode and owner (also in place, where that folder may not
+// be written); to anything else, the link is replaced by a plain file and its target left alone.
+// Run as an unprivileged user, the owner of the folders.
+TEST_F(SettingsFileTest, ALinkToTheUsersOwnFileStaysALink)
+{
+    const fs::path dots = Folder / "dotfiles", closedDots = Folder / "closed", other = Folder / "other";
+    for (const fs::path& p : {dots, closedDots, other})
+        fs::create_directory(p);
+    WriteAll(dots / "tintora.ini", "old");
+    WriteAll(closedDots / "tintora.ini", "old");
+    WriteAll(other / "tintora.ini", "other");
+    ::chmod((dots / "tintora.ini").c_str(), 0640);
+    ::chmod((closedDots / "tintora.ini").c_str(), 0600);
+    ::chmod((other / "tintora.ini").c_str(), 0666); // writable by anyone, but not the user's
+    GiveToNobody();
+    if (::geteuid() == 0) {
+        for (const fs::path& p : {dots, closedDots, dots / "tintora.ini", closedDots / "tintora.ini"})
+            ASSERT_EQ(::chown(p.c_str(), Nobody, Nobody), 0);
+    }
+    ::chmod(closedDots.c_str(), 0555);
+    ApplySettingsValues(Opposite());
+    const std::string want = EncodeSettings(Opposite());
+
+    struct Case {
+        const char* name;
+        fs::path target;     // what the link points to
+        bool keptAsLink;     // the link stays and the target gets the settings
+        std::string oldText; // the target's text afterwards when the link is replaced
+    };
+    const Case cases[] = {
+        {"own file", dots / "tintora.ini", true, ""},
+        {"own file in a read-only folder", closedDots / "tintora.ini", true, ""},
+        {"another user's file", other / "tintora.ini", false, "other"},
+        {"a device", "/dev/null", false, ""},
+        {"a missing file", dots / "missing.ini", false, ""},
+    };
+    const std::string result = RunInChild(true, [&] {
+        std::string out;
+        for (const Case& c : cases) {
+            std::error_code ec;
+            fs::remove(File, ec);
+            fs::create_symlink(c.target, File);
+            const std::string saved = TrySave();
+            struct stat st {};
+            const bool link = ::lstat(File.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+            std::string got;
+            if (!saved.empty())
+                got = saved;
+            else if (link != c.keptAsLink)
+                got = link ? "still a link" : "the link was replaced";
+            else if (ReadAll(c.keptAsLink ? c.target : File) != want)
+                got = "the settings are not where they belong";
+            else if (!c.keptAsLink && fs::exists(c.target) && c.target != "/dev/null" && ReadAll(c.target) != c.oldText)
+                got = "the link's target was written";
+            else if (c.keptAsLink && fs::read_symlink(File) != c.target)
+                got = "the link points elsewhere";
+            if (!got.empty())
+                out += std::string(c.name) + ": " + got + "\n";
+        }
+        return out;
+    });
+    ::chmod(closedDots.c_str(), 0755);
+    SKIP_IF_CHILD_SKIPPED(result);
+    EXPECT_EQ(result, "");
+    struct stat st {};
+    ASSERT_EQ(::stat((dots / "tintora.ini").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    ASSERT_EQ(::stat((closedDots / "tintora.ini").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    for (const fs::path& p : {dots, closedDots, Folder})
+        for (const auto& e : fs::directory_iterator(p))
+            EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+// In a folder the user may not write, a settings file that is a link to a file the user may write
+// but does not own is not written through: the save fails and the link's target stays as it was.
+TEST_F(SettingsFileTest, TheInPlaceWriteNeverFollowsALink)
+{
+    const fs::path other = Folder / "other.ini";
+    WriteAll(other, "other");
+    ::chmod(other.c_str(), 0666);
+    fs::create_symlink(other, File);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(Folder.c_str(), Nobody, Nobody), 0); // the target stays root's
+    }
+    ::chmod(Folder.c_str(), 0555);
+    const std::string result = RunInChild(true, [] { return TrySave(); });
+    ::chmod(Folder.c_str(), 0755);
+    SKIP_IF_CHILD_SKIPPED(result);
+    EXPECT_EQ(result.rfind("error: Cannot create file", 0), 0u) << result;
+    EXPECT_EQ(ReadAll(other), "other");
+    EXPECT_TRUE(fs::is_symlink(File));
+}
+
+// The superuser never takes another user's folders for its settings (sudo may keep HOME and
+// XDG_CONFIG_HOME): it falls back to root's own home from the password database.
+TEST(SettingsFileName, RootKeepsOutOfAnotherUsersFolders)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root";
+    std::string pattern = (fs::temp_directory_path() / "tintora-home-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path base = pattern;
+    const fs::path user = base / "user", rootOwned = base / "root";
+    fs::create_directories(user / ".config");
+    fs::create_directories(rootOwned);
+    ASSERT_EQ(::chown(user.c_str(), Nobody, Nobody), 0);
+    ASSERT_EQ(::chown((user / ".config").c_str(), Nobody, Nobody), 0);
+    // A root-owned folder left in the user's home by an earlier run counts as the user's too.
+    const fs::path mixed = base / "mixed";
+    fs::create_directories(mixed / "cfg" / "tintora");
+    ASSERT_EQ(::chown((mixed / "cfg" / "tintora").c_str(), Nobody, Nobody), 0);
+    const passwd* pw = ::getpwuid(0);
+    ASSERT_NE(pw, nullptr);
+    const std::string rootConfig = QDir::cleanPath(QString::fromUtf8(pw->pw_dir)).toStdString() + "/.config/tintora/tintora.ini";
+    const QString exe = QStringLiteral("/usr/bin/tintora-not-here/tintora"); // a folder that does not exist
+
+    struct Case {
+        const char* name;
+        std::string xdg, home, expected;
+    };
+    const Case cases[] = {
+        {"another user's HOME", "", user.string(), rootConfig},
+        {"another user's XDG_CONFIG_HOME", (user / ".config").string(), rootOwned.string(),
+         (rootOwned / ".config/tintora/tintora.ini").string()},
+        {"missing folder below another user's", (user / "new").string(), user.string(), rootConfig},
+        {"another user's settings folder", (mixed / "cfg").string(), "", rootConfig},
+        {"root's own folders", (rootOwned / "cfg").string(), user.string(),
+         (rootOwned / "cfg/tintora/tintora.ini").string()},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SettingsFileNameFor(exe, QString::fromStdString(c.xdg), QString::fromStdString(c.home)).toStdString(),
+                  c.expected)
+            << c.name;
+    }
+    fs::remove_all(base);
 }
