@@ -31,9 +31,10 @@ void TFormMain::PickColorFromScreen()
     QString warning;
     // Never a colour that was not read from the screen: a failed pick is a cancel. A close
     // request while the snapshot is taken ends the pick before the picker shows.
-    if (PickFromScreen(*FormScreen, color, warning, [this] { return FCloseRequested; }) == TPickOutcome::Picked)
+    if (PickFromScreen(*FormScreen, color, warning, [this] { return FCloseRequested; }) == TPickOutcome::Picked) {
         SelectColor(color);
-    else
+        FRecentColors.Add(SelectedColor);
+    } else
         SelectColorCanceled();
     FPicking = false;
     if (FCloseRequested) {

@@ -11,7 +11,7 @@ struct ParseCase {
     QStringList Arguments;
     TCommandLine::TMode Mode;
     bool HasFormat = false;
-    TColorFormat Format = cfHTMLHash;
+    TNotation Format = TNotation::HTMLHash;
     bool Clipboard = false;
 };
 
@@ -21,11 +21,12 @@ TEST(CommandLine, ReadsTheOptionsAndRefusesEverythingElse)
     const ParseCase cases[] = {
         {{}, C::cmWindow},
         {{"--pick"}, C::cmPick},
-        {{"--pick", "--format", "hsv"}, C::cmPick, true, cfHSVComma},
-        {{"--format=cmyk", "--pick"}, C::cmPick, true, cfCMYKComma},
-        {{"--pick", "--format", "CSS-RGBA", "--clipboard"}, C::cmPick, true, cfRGBABracket, true},
-        {{"--pick", "--format", "html", "--format", "hex-0x"}, C::cmPick, true, cfHexZeroX},
-        {{"--clipboard", "--pick"}, C::cmPick, false, cfHTMLHash, true},
+        {{"--pick", "--format", "hsv"}, C::cmPick, true, TNotation::HSVComma},
+        {{"--format=cmyk", "--pick"}, C::cmPick, true, TNotation::CMYKComma},
+        {{"--pick", "--format", "CSS-RGBA", "--clipboard"}, C::cmPick, true, TNotation::RGBABracket, true},
+        {{"--pick", "--format", "html", "--format", "hex-0x"}, C::cmPick, true, TNotation::HexZeroX},
+        {{"--pick", "--format=OKLCH"}, C::cmPick, true, TNotation::OKLCH},
+        {{"--clipboard", "--pick"}, C::cmPick, false, TNotation::HTMLHash, true},
         {{"--help"}, C::cmHelp},
         {{"-h", "--pick"}, C::cmHelp},
         {{"--version"}, C::cmVersion},
@@ -60,19 +61,22 @@ TEST(CommandLine, ReadsTheOptionsAndRefusesEverythingElse)
 
 TEST(CommandLine, EveryFormatHasItsName)
 {
-    const std::pair<const char*, TColorFormat> names[] = {
-        {"html", cfHTML},          {"html-hash", cfHTMLHash},   {"hex-dollar", cfHexDollar}, {"hex-0x", cfHexZeroX},
-        {"css-rgb", cfRGBBracket}, {"css-rgba", cfRGBABracket}, {"rgb", cfRGBComma},         {"hsv", cfHSVComma},
-        {"hls", cfHLSComma},       {"cmyk", cfCMYKComma}};
+    const std::pair<const char*, TNotation> names[] = {
+        {"html", TNotation::HTML},           {"html-hash", TNotation::HTMLHash},  {"hex-dollar", TNotation::HexDollar},
+        {"hex-0x", TNotation::HexZeroX},     {"css-rgb", TNotation::RGBBracket},  {"css-rgba", TNotation::RGBABracket},
+        {"rgb", TNotation::RGBComma},        {"hsv", TNotation::HSVComma},        {"hls", TNotation::HLSComma},
+        {"cmyk", TNotation::CMYKComma},      {"hex", TNotation::HexLower},        {"css-hsl", TNotation::CSSHSL},
+        {"oklch", TNotation::OKLCH}};
     for (const auto& [name, format] : names) {
-        TColorFormat f = TColorFormat(0);
+        TNotation f = TNotation::HTML;
         EXPECT_TRUE(ColorFormatFromName(QLatin1String(name), f)) << name;
         EXPECT_EQ(f, format) << name;
     }
-    TColorFormat f = cfHTML;
-    for (const char* wrong : {"", "hex", "rgba", "html ", "10"})
+    TNotation f = TNotation::HTML;
+    for (const char* wrong : {"", "rgba", "html ", "10", "hsl", "oklab"})
         EXPECT_FALSE(ColorFormatFromName(QLatin1String(wrong), f)) << wrong;
-    EXPECT_EQ(f, cfHTML) << "a wrong name leaves the format alone";
+    EXPECT_FALSE(ColorFormatFromName(QStringLiteral("he\u0445"), f)) << "a look-alike letter";
+    EXPECT_EQ(f, TNotation::HTML) << "a wrong name leaves the format alone";
 }
 
 class PickedTextTest : public MainFormTest {};
