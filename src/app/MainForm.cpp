@@ -148,8 +148,18 @@ QStyle* EditStyle()
     return style;
 }
 
+// What assistive technology reads as a swatch's description: its colour, whether it is the
+// active swatch, then the contrast of the two swatches (its tool tip).
+QString SwatchDescription(const TMainPanel* Panel)
+{
+    return Utf8(ColorToHTML(Panel->Color(), true)) +
+           (Panel->Active() ? QStringLiteral(", the active swatch. ") : QStringLiteral(", not the active swatch. ")) +
+           Panel->toolTip();
+}
+
 // A swatch as assistive technology sees it: a button named by the window (accessible name),
-// whose value is its colour and whose press action makes it the active swatch.
+// whose value is its colour, whose description is SwatchDescription, which is checked while it
+// is the active swatch, and whose press action makes it the active swatch.
 class TSwatchAccessible : public QAccessibleWidget {
 public:
     explicit TSwatchAccessible(TMainPanel* Panel) : QAccessibleWidget(Panel, QAccessible::Button) {}
@@ -160,6 +170,8 @@ public:
     {
         if (T == QAccessible::Value)
             return Utf8(ColorToHTML(Panel()->Color(), true));
+        if (T == QAccessible::Description)
+            return SwatchDescription(Panel());
         return QAccessibleWidget::text(T);
     }
 
@@ -1130,16 +1142,18 @@ void TFormMain::UpdateSwatchContrast()
 {
     const QString text = Utf8(ContrastText(Panel_ColorA->Color(), Panel_ColorB->Color()));
     for (TMainPanel* swatch : {Panel_ColorA, Panel_ColorB}) {
-        const bool active = (swatch == Panel_ColorA) == UsingColorA;
-        swatch->SetActive(active);
+        swatch->SetActive((swatch == Panel_ColorA) == UsingColorA);
         if (swatch->toolTip() != text)
             swatch->setToolTip(text);
-        // Its colour first, whether it is the active one, then the contrast.
-        const QString description = Utf8(ColorToHTML(swatch->Color(), true)) +
-                                    (active ? QStringLiteral(", the active swatch. ")
-                                            : QStringLiteral(", not the active swatch. ")) +
-                                    text;
-        if (swatch->accessibleDescription() != description)
-            swatch->setAccessibleDescription(description);
+        // The description is read from the swatch when asked for (SwatchDescription); a listening
+        // assistive technology is told when it changes.
+        if (QAccessible::isActive()) {
+            const QString description = SwatchDescription(swatch);
+            if (swatch->property("announcedDescription").toString() != description) {
+                swatch->setProperty("announcedDescription", description);
+                QAccessibleEvent event(swatch, QAccessible::DescriptionChanged);
+                QAccessible::updateAccessibility(&event);
+            }
+        }
     }
 }
