@@ -1,5 +1,7 @@
 // The command line's options, and the text that "tintora --pick" prints: for every format the
 // same text that the main window puts on the clipboard after picking that colour from the screen.
+#include <algorithm>
+
 #include <QSignalSpy>
 
 #include "MainFormFixture.h"
@@ -107,6 +109,31 @@ TEST_F(PickedTextTest, IsWhatTheMainWindowCopiesAfterAScreenPick)
             ASSERT_EQ(PickedColorText(color, format), copied.last().at(0).toString())
                 << "format " << int(format) << ", colour " << std::hex << color;
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PickedTextTest, TheUsageShowsEveryFormatForOrangeAsPrinted)
+{
+    // Each name's line in the usage gives the text --pick prints for #FF8000; the two packed
+    // forms say that they are blue first.
+    const QStringList lines = CommandLineUsage().split(u'\n');
+    for (const TNotationInfo& n : Notations) {
+        const QString name = QLatin1String(n.Name);
+        const auto line = std::find_if(lines.begin(), lines.end(), [&name](const QString& l) {
+            return l.trimmed().section(u' ', 0, 0) == name;
+        });
+        ASSERT_NE(line, lines.end()) << n.Name;
+        const QStringList columns = line->simplified().split(u' ');
+        ASSERT_GE(columns.size(), 2) << n.Name;
+        // The text may hold blanks itself (hsl, oklch): everything up to a note after two blanks.
+        const QString text = line->trimmed().mid(name.size()).trimmed().section(QStringLiteral("  "), 0, 0);
+        EXPECT_EQ(text, PickedColorText(0x0080FF, n.Notation)) << n.Name;
+        const bool packed = n.Notation == TNotation::HexDollar || n.Notation == TNotation::HexZeroX;
+        EXPECT_EQ(line->contains(QStringLiteral("blue first")), packed) << n.Name;
     }
 }
 
