@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <QValidator>
 
@@ -147,8 +148,18 @@ QStyle* EditStyle()
     return style;
 }
 
+// What assistive technology reads as a swatch's description: its colour, whether it is the
+// active swatch, then the contrast of the two swatches (its tool tip).
+QString SwatchDescription(const TMainPanel* Panel)
+{
+    return Utf8(ColorToHTML(Panel->Color(), true)) +
+           (Panel->Active() ? QStringLiteral(", the active swatch. ") : QStringLiteral(", not the active swatch. ")) +
+           Panel->toolTip();
+}
+
 // A swatch as assistive technology sees it: a button named by the window (accessible name),
-// whose value is its colour and whose press action makes it the active swatch.
+// whose value is its colour, whose description is SwatchDescription, which is checked while it
+// is the active swatch, and whose press action makes it the active swatch.
 class TSwatchAccessible : public QAccessibleWidget {
 public:
     explicit TSwatchAccessible(TMainPanel* Panel) : QAccessibleWidget(Panel, QAccessible::Button) {}
@@ -159,7 +170,17 @@ public:
     {
         if (T == QAccessible::Value)
             return Utf8(ColorToHTML(Panel()->Color(), true));
+        if (T == QAccessible::Description)
+            return SwatchDescription(Panel());
         return QAccessibleWidget::text(T);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State st = QAccessibleWidget::state();
+        st.checkable = true;
+        st.checked = Panel()->Active();
+        return st;
     }
 
     QStringList actionNames() const override { return {pressAction()}; }
@@ -265,6 +286,12 @@ void TMainEdit::PasteText(const QString& Text)
     insert(line.left(room)); // one step of the edit's undo history
 }
 
+void TMainEdit::SetProgramText(const QString& Text)
+{
+    FProgramText = Text;
+    setText(Text);
+}
+
 void TMainEdit::contextMenuEvent(QContextMenuEvent* Event)
 {
     // The edit's own menu, with its "Paste" following the rules above.
@@ -319,6 +346,29 @@ void TMainPanel::SetFlatBevel(bool Value)
     FFlatBevel = Value;
     setContentsMargins(Value ? QMargins(2, 2, 2, 2) : QMargins());
     update();
+}
+
+void TMainPanel::SetActive(bool Value)
+{
+    if (FActive == Value)
+        return;
+    FActive = Value;
+    if (QAccessible::isActive()) {
+        QAccessible::State changed;
+        changed.checked = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void TMainPanel::contextMenuEvent(QContextMenuEvent* Event)
+{
+    if (!OnContextMenu) {
+        QFrame::contextMenuEvent(Event);
+        return;
+    }
+    OnContextMenu(Event->globalPos());
+    Event->accept();
 }
 
 void TMainPanel::mousePressEvent(QMouseEvent* Event)
@@ -409,6 +459,11 @@ void TFormMain::CreateControls()
     BB_Settings = button("BB_Settings", 368, 8, 97, 25, QStringLiteral("Settings"), ":/icons/settings.png");
     BB_About = button("BB_About", 480, 8, 81, 25, QStringLiteral("Help"), ":/icons/help.png");
     connect(BB_ColorScreen, &QPushButton::clicked, this, &TFormMain::BB_ColorScreenClick);
+    BB_ColorScreen->setToolTip(QStringLiteral("Pick a color from the screen (Ctrl+P)"));
+    auto* pick = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
+    pick->setObjectName(QStringLiteral("SC_PickFromScreen"));
+    pick->setContext(Qt::WindowShortcut);
+    connect(pick, &QShortcut::activated, this, &TFormMain::PickShortcut);
     connect(BB_ColorDialog, &QPushButton::clicked, this, &TFormMain::BB_ColorDialogClick);
     connect(BB_Settings, &QPushButton::clicked, this, &TFormMain::BB_SettingsClick);
 
@@ -451,6 +506,9 @@ void TFormMain::CreateControls()
         swatch->setCursor(Qt::PointingHandCursor);
     Panel_ColorA->OnMouseDown = [this](Qt::MouseButton) { Panel_ColorAMouseDown(); };
     Panel_ColorB->OnMouseDown = [this](Qt::MouseButton) { Panel_ColorBMouseDown(); };
+    // The menu follows the press, which has made the swatch active and selected its colour.
+    Panel_ColorA->OnContextMenu = [this](const QPoint& at) { ShowSwatchMenu(Panel_ColorA, at); };
+    Panel_ColorB->OnContextMenu = [this](const QPoint& at) { ShowSwatchMenu(Panel_ColorB, at); };
 
     auto label = [this, &labelFont](const QString& text, int x, int y) {
         auto* l = new QLabel(text, this);
@@ -680,22 +738,22 @@ void TFormMain::SelectColor(const TColorRGB& RGB, bool UpdateSpectrum)
     UpdateSwatchContrast();
 
     // 6. Every notation field.
-    Edit_RGB_R->setText(Utf8(IntToStr(rgbInt.R)));
-    Edit_RGB_G->setText(Utf8(IntToStr(rgbInt.G)));
-    Edit_RGB_B->setText(Utf8(IntToStr(rgbInt.B)));
-    Edit_HLS_H->setText(Utf8(IntToStr(hlsInt.H)));
-    Edit_HLS_L->setText(Utf8(IntToStr(hlsInt.L)));
-    Edit_HLS_S->setText(Utf8(IntToStr(hlsInt.S)));
-    Edit_HSV_H->setText(Utf8(IntToStr(hsvInt.H)));
-    Edit_HSV_S->setText(Utf8(IntToStr(hsvInt.S)));
-    Edit_HSV_V->setText(Utf8(IntToStr(hsvInt.V)));
-    Edit_CMYK_C->setText(Utf8(IntToStr(cmykInt.C)));
-    Edit_CMYK_M->setText(Utf8(IntToStr(cmykInt.M)));
-    Edit_CMYK_Y->setText(Utf8(IntToStr(cmykInt.Y)));
-    Edit_CMYK_K->setText(Utf8(IntToStr(cmykInt.K)));
-    Edit_WebHex->setText(Utf8(ColorToHTML(color, WebColorWithHash)));
-    Edit_Hex->setText(Utf8(ColorToHex(color)));
-    Edit_CSS->setText(Utf8(ColorToCSS(color)));
+    Edit_RGB_R->SetProgramText(Utf8(IntToStr(rgbInt.R)));
+    Edit_RGB_G->SetProgramText(Utf8(IntToStr(rgbInt.G)));
+    Edit_RGB_B->SetProgramText(Utf8(IntToStr(rgbInt.B)));
+    Edit_HLS_H->SetProgramText(Utf8(IntToStr(hlsInt.H)));
+    Edit_HLS_L->SetProgramText(Utf8(IntToStr(hlsInt.L)));
+    Edit_HLS_S->SetProgramText(Utf8(IntToStr(hlsInt.S)));
+    Edit_HSV_H->SetProgramText(Utf8(IntToStr(hsvInt.H)));
+    Edit_HSV_S->SetProgramText(Utf8(IntToStr(hsvInt.S)));
+    Edit_HSV_V->SetProgramText(Utf8(IntToStr(hsvInt.V)));
+    Edit_CMYK_C->SetProgramText(Utf8(IntToStr(cmykInt.C)));
+    Edit_CMYK_M->SetProgramText(Utf8(IntToStr(cmykInt.M)));
+    Edit_CMYK_Y->SetProgramText(Utf8(IntToStr(cmykInt.Y)));
+    Edit_CMYK_K->SetProgramText(Utf8(IntToStr(cmykInt.K)));
+    Edit_WebHex->SetProgramText(Utf8(ColorToHTML(color, WebColorWithHash)));
+    Edit_Hex->SetProgramText(Utf8(ColorToHex(color)));
+    Edit_CSS->SetProgramText(Utf8(ColorToCSS(color)));
 
     // 7. The spectrum controls, unless the change came from them. The pivot calls
     //    SelectColorSpectrum before this returns: a nested pass with UpdateSpectrum false,
@@ -817,6 +875,58 @@ void TFormMain::ApplyCSS()
 
 void TFormMain::RevertColor() { SelectColor(SelectedColor); }
 
+namespace {
+bool AnyEdited(std::initializer_list<const TMainEdit*> Group)
+{
+    for (const TMainEdit* e : Group)
+        if (e->Edited())
+            return true;
+    return false;
+}
+} // namespace
+
+void TFormMain::Edit_RGB_Exit()
+{
+    if (AnyEdited({Edit_RGB_R, Edit_RGB_G, Edit_RGB_B}))
+        ApplyRGB();
+}
+
+void TFormMain::Edit_HLS_Exit()
+{
+    if (AnyEdited({Edit_HLS_H, Edit_HLS_L, Edit_HLS_S}))
+        ApplyHLS();
+}
+
+void TFormMain::Edit_HSV_Exit()
+{
+    if (AnyEdited({Edit_HSV_H, Edit_HSV_S, Edit_HSV_V}))
+        ApplyHSV();
+}
+
+void TFormMain::Edit_CMYK_Exit()
+{
+    if (AnyEdited({Edit_CMYK_C, Edit_CMYK_M, Edit_CMYK_Y, Edit_CMYK_K}))
+        ApplyCMYK();
+}
+
+void TFormMain::Edit_WebHexExit()
+{
+    if (Edit_WebHex->Edited())
+        ApplyWebHex();
+}
+
+void TFormMain::Edit_HexExit()
+{
+    if (Edit_Hex->Edited())
+        ApplyHex();
+}
+
+void TFormMain::Edit_CSSExit()
+{
+    if (Edit_CSS->Edited())
+        ApplyCSS();
+}
+
 bool TFormMain::StepEditValue(TMainEdit* Edit, bool Up)
 {
     std::int32_t value = 0;
@@ -861,6 +971,67 @@ void TFormMain::TextKeyPress(int& Key, void (TFormMain::*Apply)())
 
 void TFormMain::BB_ColorScreenClick() { PickColorFromScreen(); }
 
+void TFormMain::PickShortcut()
+{
+    if (!BB_ColorScreen->isEnabled())
+        return;
+    // As a click on the button would: the focus moves to it, so a field being edited is left
+    // (and committed when its text changed) before the pick starts.
+    BB_ColorScreen->setFocus(Qt::ShortcutFocusReason);
+    BB_ColorScreenClick();
+}
+
+QMenu* TFormMain::ShowSwatchMenu(TMainPanel* Swatch, const QPoint& GlobalPos)
+{
+    const TColor color = Swatch->Color();
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("PM_Swatch"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+
+    // Copy as: each item shows the text it copies; copying changes nothing else.
+    QMenu* copyAs = menu->addMenu(QStringLiteral("Copy as"));
+    copyAs->setObjectName(QStringLiteral("MI_CopyAs"));
+    const TColorFieldTexts fields = SelectedFieldTexts(color, WebColorWithHash);
+    for (const TNotationInfo& n : Notations) {
+        const QString text = Utf8(NotationText(n.Notation, color, fields));
+        // The text, and the notation's name in the shortcut column; "&" shows as itself.
+        QString label = text;
+        label.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* item = copyAs->addAction(label + QLatin1Char('\t') + QLatin1String(n.Caption));
+        item->setObjectName(QStringLiteral("MI_CopyAs_") + QLatin1String(n.Name));
+        item->setData(text);
+        connect(item, &QAction::triggered, this,
+                [text] { QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard); });
+    }
+
+    QMenu* recent = menu->addMenu(QStringLiteral("Recent Colors"));
+    recent->setObjectName(QStringLiteral("MI_RecentColors"));
+    const std::vector<TColor> colors = FRecentColors.Colors();
+    recent->setEnabled(!colors.empty());
+    int index = 0;
+    for (TColor c : colors) {
+        QPixmap icon(16, 16);
+        icon.fill(ToQColor(c));
+        {
+            QPainter p(&icon);
+            p.setPen(QColor(0x80, 0x80, 0x80));
+            p.drawRect(0, 0, 15, 15);
+        }
+        QAction* item = recent->addAction(QIcon(icon), Utf8(ColorToHTML(c, true)));
+        item->setObjectName(QStringLiteral("MI_Recent_%1").arg(index++));
+        item->setData(Utf8(ColorToHTML(c, true)));
+        connect(item, &QAction::triggered, this, [this, c] { SelectRecentColor(c); });
+    }
+    menu->popup(GlobalPos);
+    return menu;
+}
+
+void TFormMain::SelectRecentColor(TColor Color)
+{
+    SelectColor(Color);
+    FRecentColors.Add(SelectedColor);
+}
+
 QColorDialog* TFormMain::ColorDialog()
 {
     if (!FColorDialog) {
@@ -875,8 +1046,10 @@ void TFormMain::BB_ColorDialogClick()
     // The dialog starts from swatch A, whichever swatch is active.
     QColorDialog* dialog = ColorDialog();
     dialog->setCurrentColor(ToQColor(Panel_ColorA->Color()));
-    if (dialog->exec() == QDialog::Accepted)
+    if (dialog->exec() == QDialog::Accepted) {
         SelectColor(FromQColor(dialog->selectedColor()));
+        FRecentColors.Add(SelectedColor);
+    }
 }
 
 void TFormMain::BB_SettingsClick()
@@ -888,7 +1061,12 @@ void TFormMain::BB_SettingsClick()
 
 void TFormMain::UpdateWebHexHash()
 {
-    Edit_WebHex->setText(Utf8(SetHTMLHash(Utf8(Edit_WebHex->text()), WebColorWithHash)));
+    const QString text = Utf8(SetHTMLHash(Utf8(Edit_WebHex->text()), WebColorWithHash));
+    // A text nobody edited stays the program's own: the "#" alone does not make it an edit.
+    if (Edit_WebHex->Edited())
+        Edit_WebHex->setText(text);
+    else
+        Edit_WebHex->SetProgramText(text);
 }
 
 void TFormMain::CB_HideOnPickClick() { HideOnPick = CB_HideOnPick->isChecked(); }
@@ -963,10 +1141,19 @@ void TFormMain::SetAccessibleNames()
 void TFormMain::UpdateSwatchContrast()
 {
     const QString text = Utf8(ContrastText(Panel_ColorA->Color(), Panel_ColorB->Color()));
-    if (text == Panel_ColorA->toolTip())
-        return;
     for (TMainPanel* swatch : {Panel_ColorA, Panel_ColorB}) {
-        swatch->setToolTip(text);
-        swatch->setAccessibleDescription(text);
+        swatch->SetActive((swatch == Panel_ColorA) == UsingColorA);
+        if (swatch->toolTip() != text)
+            swatch->setToolTip(text);
+        // The description is read from the swatch when asked for (SwatchDescription); a listening
+        // assistive technology is told when it changes.
+        if (QAccessible::isActive()) {
+            const QString description = SwatchDescription(swatch);
+            if (swatch->property("announcedDescription").toString() != description) {
+                swatch->setProperty("announcedDescription", description);
+                QAccessibleEvent event(swatch, QAccessible::DescriptionChanged);
+                QAccessible::updateAccessibility(&event);
+            }
+        }
     }
 }

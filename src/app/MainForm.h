@@ -9,10 +9,14 @@
 #include <QLineEdit>
 #include <QWidget>
 
+#include <vector>
+
+#include "app/RecentColors.h"
 #include "color/ColorFormats.h"
 #include "color/ColorModel.h"
 
 class QCheckBox;
+class QMenu;
 class QColorDialog;
 class QLabel;
 class QPushButton;
@@ -49,6 +53,10 @@ public:
     // Inserts text as pasted: its first line, as much of it as fits, in place of the selection.
     void PasteText(const QString& Text);
 
+    // Sets the text as the program's own: Edited stays false until the text differs from it.
+    void SetProgramText(const QString& Text);
+    bool Edited() const { return text() != FProgramText; }
+
 protected:
     void keyPressEvent(QKeyEvent* Event) override;
     void focusOutEvent(QFocusEvent* Event) override;
@@ -58,6 +66,7 @@ protected:
 private:
     bool FNumbersOnly = false;
     int FMaxLength = 32767;
+    QString FProgramText;
 };
 
 // A panel of the main window: a plain area in one colour, optionally framed, that reports
@@ -75,15 +84,23 @@ public:
     // A flat two-pixel bevel around the client area (the swatch container).
     void SetFlatBevel(bool Value);
 
+    // The active swatch: checked to assistive technology.
+    bool Active() const { return FActive; }
+    void SetActive(bool Value);
+
     std::function<void(Qt::MouseButton Button)> OnMouseDown;
+    // A request for the panel's menu (the right button, the menu key), at a global position.
+    std::function<void(const QPoint& GlobalPos)> OnContextMenu;
 
 protected:
     void mousePressEvent(QMouseEvent* Event) override;
+    void contextMenuEvent(QContextMenuEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
 
 private:
     TColor FColor = 0xFFFFFF;
     bool FFlatBevel = false;
+    bool FActive = false;
 };
 
 class TFormMain : public QWidget {
@@ -167,8 +184,16 @@ public:
 
     THelpMenu* HelpMenu = nullptr;
 
+    // The menu of a swatch ("Copy as", "Recent Colors"), made when it is asked for and shown
+    // at GlobalPos; it deletes itself when it closes.
+    QMenu* ShowSwatchMenu(TMainPanel* Swatch, const QPoint& GlobalPos);
+    // The recent colours, newest first.
+    std::vector<TColor> RecentColors() { return FRecentColors.Colors(); }
+    // A colour chosen from "Recent Colors": selected as a screen pick is, and moved to the top.
+    void SelectRecentColor(TColor Color);
+
 signals:
-    // Emitted after each clipboard write, with the text written.
+    // Emitted after each automatic clipboard write (CopyColorToClipboard), with the text written.
     void ColorCopied(const QString& Text);
 
 protected:
@@ -176,6 +201,8 @@ protected:
 
 private:
     void CreateControls();
+    // Ctrl+P: "Pick from Screen" from anywhere in the window, a field's edit committed first.
+    void PickShortcut();
     void SetTabOrder();
     void SetAccessibleNames();
     // The contrast of the two swatches in their tool tips and accessible descriptions.
@@ -195,13 +222,15 @@ private:
     void RB_Base_VClick();
     void Panel_ColorAMouseDown();
     void Panel_ColorBMouseDown();
-    void Edit_RGB_Exit() { ApplyRGB(); }
-    void Edit_HLS_Exit() { ApplyHLS(); }
-    void Edit_HSV_Exit() { ApplyHSV(); }
-    void Edit_CMYK_Exit() { ApplyCMYK(); }
-    void Edit_WebHexExit() { ApplyWebHex(); }
-    void Edit_HexExit() { ApplyHex(); }
-    void Edit_CSSExit() { ApplyCSS(); }
+    // Leaving a field commits its group only when a text of the group is not what the hub last
+    // wrote: a colour is never recomputed because the focus passed through.
+    void Edit_RGB_Exit();
+    void Edit_HLS_Exit();
+    void Edit_HSV_Exit();
+    void Edit_CMYK_Exit();
+    void Edit_WebHexExit();
+    void Edit_HexExit();
+    void Edit_CSSExit();
     // The numeric groups share one key-down rule and the text fields one key-press rule;
     // Apply is the group's commit.
     void NumericKeyDown(TMainEdit* Edit, int& Key, void (TFormMain::*Apply)());
@@ -225,6 +254,7 @@ private:
     bool FCloseRequested = false;
     QColorDialog* FColorDialog = nullptr;
     int FClipboardWriteCount = 0;
+    TRecentColors FRecentColors;
 };
 
 extern TFormMain* FormMain;

@@ -42,6 +42,7 @@ void TFormMain::PickColorFromScreen()
         TPickOutcome::Picked) {
         if (!selected)
             SelectColor(color);
+        FRecentColors.Add(SelectedColor);
     } else {
         SelectColorCanceled();
     }

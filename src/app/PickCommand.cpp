@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include "app/AboutForm.h"
+#include "app/RecentColors.h"
 #include "app/Settings.h"
 #include "util/MyCursors.h"
 #include "screen/ScreenForm.h"
@@ -33,15 +34,6 @@ namespace {
 
 // How long the clipboard is served after a pick at most: 10 minutes.
 constexpr int ClipboardServeMs = 10 * 60 * 1000;
-
-struct TFormatName {
-    const char* Name;
-    TColorFormat Format;
-};
-constexpr TFormatName FormatNames[] = {{"html", cfHTML},       {"html-hash", cfHTMLHash}, {"hex-dollar", cfHexDollar},
-                                       {"hex-0x", cfHexZeroX}, {"css-rgb", cfRGBBracket}, {"css-rgba", cfRGBABracket},
-                                       {"rgb", cfRGBComma},    {"hsv", cfHSVComma},       {"hls", cfHLSComma},
-                                       {"cmyk", cfCMYKComma}};
 
 // The toolkit's own options, written with one dash, which the application object takes out of the
 // arguments when it is made: those that take the next argument as their value, those that also
@@ -203,7 +195,7 @@ int RunPick(const TCommandLine& Command)
     QApplication::setQuitOnLastWindowClosed(false);
     LoadCustomCursors();
     LoadSettingsFile(); // read only: this command never writes the settings
-    const TColorFormat format = Command.HasFormat ? Command.Format : ColorToClipboardFormat;
+    const TNotation format = Command.HasFormat ? Command.Format : NotationOfFormat(ColorToClipboardFormat);
 
     // A warning that the picker would show in a box (a snapshot that could not be taken, say)
     // becomes the failure's line.
@@ -238,6 +230,8 @@ int RunPick(const TCommandLine& Command)
         Report(1, QString());
         return 1;
     }
+    // The picked colour joins the recent colours (their own file; the settings stay unwritten).
+    TRecentColors().Add(color);
     const QString text = PickedColorText(color, format);
     if (Command.Clipboard && QGuiApplication::clipboard()->text(QClipboard::Clipboard) != text)
         QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard); // the desktop's own picker
@@ -316,15 +310,13 @@ int RunPickDetached(const TCommandLine& Command, int& Argc, char** Argv)
 
 } // namespace
 
-bool ColorFormatFromName(const QString& Name, TColorFormat& Format)
+bool ColorFormatFromName(const QString& Name, TNotation& Format)
 {
-    for (const TFormatName& f : FormatNames) {
-        if (Name.compare(QLatin1String(f.Name), Qt::CaseInsensitive) == 0) {
-            Format = f.Format;
-            return true;
-        }
-    }
-    return false;
+    // Names are ASCII; anything else is no name.
+    for (QChar ch : Name)
+        if (ch.unicode() > 0x7F)
+            return false;
+    return NotationFromName(Name.toLatin1().toStdString(), Format);
 }
 
 TCommandLine ParseCommandLine(const QStringList& Arguments)
@@ -374,35 +366,15 @@ TCommandLine ParseCommandLine(const QStringList& Arguments)
     return c;
 }
 
-QString PickedColorText(TColor Color, TColorFormat Format)
+QString PickedColorText(TColor Color, TNotation Format)
 {
     // A screen pick runs the selection hub twice: from the colour, then, nested through the
     // spectrum, from the colour converted to HSV and back. The fields hold the second pass.
-    const TColorRGB rgb = HSVToRGB(RGBToHSV(RGBIntToRGB(ColorToRGBInt(Color))));
-    const TColorRGBInt rgbInt = RGBToRGBInt(rgb);
-    const TColorHLSInt hls = HLSToHLSInt(RGBToHLS(rgb));
-    const TColorHSVInt hsv = HSVToHSVInt(RGBToHSV(rgb));
-    const TColorCMYKInt cmyk = CMYKToCMYKInt(RGBToCMYK(rgb));
-    const TColor color = RGBIntToColor(rgbInt);
-    TColorFieldTexts f;
-    f.RGB_R = IntToStr(rgbInt.R);
-    f.RGB_G = IntToStr(rgbInt.G);
-    f.RGB_B = IntToStr(rgbInt.B);
-    f.HLS_H = IntToStr(hls.H);
-    f.HLS_L = IntToStr(hls.L);
-    f.HLS_S = IntToStr(hls.S);
-    f.HSV_H = IntToStr(hsv.H);
-    f.HSV_S = IntToStr(hsv.S);
-    f.HSV_V = IntToStr(hsv.V);
-    f.CMYK_C = IntToStr(cmyk.C);
-    f.CMYK_M = IntToStr(cmyk.M);
-    f.CMYK_Y = IntToStr(cmyk.Y);
-    f.CMYK_K = IntToStr(cmyk.K);
-    f.WebHex = ColorToHTML(color, WebColorWithHash);
-    f.Hex = ColorToHex(color);
-    f.CSS = ColorToCSS(color);
-    return QString::fromStdString(ClipboardText(Format, f));
+    const TColorFieldTexts fields = SelectedFieldTexts(Color, WebColorWithHash);
+    return QString::fromStdString(NotationText(Format, Color, fields));
 }
+
+QString PickedColorText(TColor Color, TColorFormat Format) { return PickedColorText(Color, NotationOfFormat(Format)); }
 
 QString CommandLineUsage()
 {
@@ -412,9 +384,21 @@ QString CommandLineUsage()
                           "\n"
                           "  --pick           pick one colour from the screen and print it. Exit status 0 after a\n"
                           "                   pick, 1 when cancelled (Escape or a right click), 2 on a failure.\n"
-                          "  --format NAME    the printed format: html, html-hash, hex-dollar, hex-0x, css-rgb,\n"
-                          "                   css-rgba, rgb, hsv, hls or cmyk (default: the clipboard format\n"
-                          "                   chosen under Settings)\n"
+                          "  --format NAME    the printed format (default: the clipboard format chosen under\n"
+                          "                   Settings), for orange #FF8000:\n"
+                          "                     html        FF8000\n"
+                          "                     html-hash   #FF8000\n"
+                          "                     hex-dollar  $0080FF   the packed value: blue first\n"
+                          "                     hex-0x      0x0080FF  the packed value: blue first\n"
+                          "                     css-rgb     rgb(255,128,0)\n"
+                          "                     css-rgba    rgba(255,128,0,1)\n"
+                          "                     rgb         255,128,0\n"
+                          "                     hsv         30,100,100\n"
+                          "                     hls         30,50,100\n"
+                          "                     cmyk        0,50,100,0\n"
+                          "                     hex         #ff8000\n"
+                          "                     css-hsl     hsl(30 100% 50%)\n"
+                          "                     oklch       oklch(73.19% 0.1858 52.98)\n"
                           "  --clipboard      also put the colour on the clipboard\n"
                           "  --help, -h       show this text\n"
                           "  --version, -V    show the version (also -v)\n"

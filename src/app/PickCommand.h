@@ -13,7 +13,7 @@ struct TCommandLine {
     enum TMode { cmWindow, cmPick, cmHelp, cmVersion, cmError };
     TMode Mode = cmWindow;
     bool HasFormat = false; // --format given; otherwise the stored clipboard format counts
-    TColorFormat Format = cfHTMLHash;
+    TNotation Format = TNotation::HTMLHash;
     bool Clipboard = false; // --clipboard
     QString Error;          // cmError: what was wrong, one line
 };
@@ -25,12 +25,13 @@ struct TCommandLine {
 // any other one-dash option included, is an error.
 TCommandLine ParseCommandLine(const QStringList& Arguments);
 
-// The format of a --format name (html, html-hash, hex-dollar, hex-0x, css-rgb, css-rgba, rgb,
-// hsv, hls, cmyk; letter case does not matter). False for any other name.
-bool ColorFormatFromName(const QString& Name, TColorFormat& Format);
+// The notation of a --format name (html, html-hash, hex-dollar, hex-0x, css-rgb, css-rgba, rgb,
+// hsv, hls, cmyk, hex, css-hsl, oklch; letter case does not matter). False for any other name.
+bool ColorFormatFromName(const QString& Name, TNotation& Format);
 
 // The text that the main window puts on the clipboard in Format after picking Color from the
 // screen: built from the notation fields as the selection hub leaves them.
+QString PickedColorText(TColor Color, TNotation Format);
 QString PickedColorText(TColor Color, TColorFormat Format);
 
 // The usage text, ending in a newline.

@@ -405,6 +405,18 @@ void SetSettingsFileNameForTests(const QString& FileName, bool CreateFolder)
     TestLocation() = TTestLocation{FileName, CreateFolder};
 }
 
+QString RecentColorsFileName()
+{
+    const QString settings = GetSettingsFileName();
+    if (settings.isEmpty())
+        return QString();
+    const QFileInfo info(settings);
+    QString base = info.fileName();
+    if (base.endsWith(QStringLiteral(".ini"), Qt::CaseInsensitive))
+        base.chop(4);
+    return info.path() + QLatin1Char('/') + base + QStringLiteral("-recent.txt");
+}
+
 TSettingsValues CurrentSettingsValues()
 {
     TSettingsValues v;
@@ -448,11 +460,20 @@ void LoadSettingsFile()
     }
 }
 
-void SaveSettingsFile()
+void SaveSettingsFile() { WriteFileBesideSettings(GetSettingsFileName(), EncodeSettings(CurrentSettingsValues())); }
+
+bool ReadFileBesideSettings(const QString& FileName, std::size_t Limit, std::string& Bytes)
 {
-    const QString fileName = GetSettingsFileName();
+    const std::string path = NativePath(FileName);
+    if (path.empty())
+        return false;
+    RemoveLeftoverTempFiles(path);
+    return ReadFileHead(path, Limit, Bytes);
+}
+
+void WriteFileBesideSettings(const QString& fileName, const std::string& bytes)
+{
     const std::string path = NativePath(fileName);
-    const std::string bytes = EncodeSettings(CurrentSettingsValues());
     if (path.empty())
         Fail("Cannot create file", fileName, ENOENT);
     const bool createFolder =

@@ -1,6 +1,9 @@
 // The five settings values of the program, read once at start and written once at close.
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 #include <QString>
 
 #include "color/ColorFormats.h"
@@ -29,6 +32,18 @@ void LoadSettingsFile();
 // Writes the five values to the settings file, replacing it whole. Throws std::runtime_error
 // whose what() (UTF-8) names the file's full path and the system's error text when it fails.
 void SaveSettingsFile();
+
+// The file of the recent colours: beside the settings file, named after it with "-recent.txt" in
+// place of ".ini" (tintora-recent.txt beside tintora.ini).
+QString RecentColorsFileName();
+
+// A file of the program's own beside the settings file, read and written by the settings file's
+// rules: only a regular file is read, at most Limit bytes of it (false when it is missing or
+// cannot be read); writing replaces it whole through a temporary file renamed over it, or in
+// place when only the file may be written, creating the settings folder where saving the
+// settings would. Writing throws std::runtime_error as SaveSettingsFile does.
+bool ReadFileBesideSettings(const QString& FileName, std::size_t Limit, std::string& Bytes);
+void WriteFileBesideSettings(const QString& FileName, const std::string& Bytes);
 
 // Tests only: makes GetSettingsFileName return FileName (an empty name restores the normal path);
 // with CreateFolder, saving creates the missing folders on its way, as for the user's folder.

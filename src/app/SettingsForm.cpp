@@ -91,6 +91,14 @@ void TFormSettings::showEvent(QShowEvent* event)
     // Centred on the main window each time it is shown.
     CenterOnWindow(this, parentWidget());
     FormShow();
+    // The keyboard starts on the format that is checked, so that Space there changes nothing
+    // and a screen reader first names the format in use.
+    for (const TFormatButton& b : FFormatButtons) {
+        if (b.Button->isChecked()) {
+            b.Button->setFocus(Qt::OtherFocusReason);
+            break;
+        }
+    }
 }
 
 void TFormSettings::keyPressEvent(QKeyEvent* event)

@@ -1,6 +1,11 @@
 #include "color/ColorFormats.h"
 
+#include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
+
+#include "color/ColorPerceptual.h"
 
 std::string IntToHex(std::int32_t Value, int Digits)
 {
@@ -238,4 +243,166 @@ std::string ClipboardText(TColorFormat Format, const TColorFieldTexts& f)
     default:
         return SetHTMLHash(f.WebHex, true);
     }
+}
+
+TColorFieldTexts SelectedFieldTexts(TColor Color, bool WithHash)
+{
+    const TColorRGB rgb = HSVToRGB(RGBToHSV(RGBIntToRGB(ColorToRGBInt(Color))));
+    const TColorRGBInt rgbInt = RGBToRGBInt(rgb);
+    const TColorHLSInt hls = HLSToHLSInt(RGBToHLS(rgb));
+    const TColorHSVInt hsv = HSVToHSVInt(RGBToHSV(rgb));
+    const TColorCMYKInt cmyk = CMYKToCMYKInt(RGBToCMYK(rgb));
+    const TColor color = RGBIntToColor(rgbInt);
+    TColorFieldTexts f;
+    f.RGB_R = IntToStr(rgbInt.R);
+    f.RGB_G = IntToStr(rgbInt.G);
+    f.RGB_B = IntToStr(rgbInt.B);
+    f.HLS_H = IntToStr(hls.H);
+    f.HLS_L = IntToStr(hls.L);
+    f.HLS_S = IntToStr(hls.S);
+    f.HSV_H = IntToStr(hsv.H);
+    f.HSV_S = IntToStr(hsv.S);
+    f.HSV_V = IntToStr(hsv.V);
+    f.CMYK_C = IntToStr(cmyk.C);
+    f.CMYK_M = IntToStr(cmyk.M);
+    f.CMYK_Y = IntToStr(cmyk.Y);
+    f.CMYK_K = IntToStr(cmyk.K);
+    f.WebHex = ColorToHTML(color, WithHash);
+    f.Hex = ColorToHex(color);
+    f.CSS = ColorToCSS(color);
+    return f;
+}
+
+const TNotationInfo Notations[13] = {
+    {TNotation::HTML, "html", "HTML"},
+    {TNotation::HTMLHash, "html-hash", "HTML with #"},
+    {TNotation::HexDollar, "hex-dollar", "HEX with $"},
+    {TNotation::HexZeroX, "hex-0x", "HEX with 0x"},
+    {TNotation::RGBBracket, "css-rgb", "rgb(x,x,x)"},
+    {TNotation::RGBABracket, "css-rgba", "rgba(x,x,x,1)"},
+    {TNotation::RGBComma, "rgb", "R,G,B"},
+    {TNotation::HSVComma, "hsv", "H,S,V"},
+    {TNotation::HLSComma, "hls", "H,L,S"},
+    {TNotation::CMYKComma, "cmyk", "C,M,Y,K"},
+    {TNotation::HexLower, "hex", "hex"},
+    {TNotation::CSSHSL, "css-hsl", "hsl()"},
+    {TNotation::OKLCH, "oklch", "oklch()"},
+};
+
+bool NotationFromName(std::string_view Name, TNotation& Notation) noexcept
+{
+    for (const TNotationInfo& n : Notations) {
+        const std::string_view want = n.Name;
+        if (want.size() != Name.size())
+            continue;
+        bool same = true;
+        for (std::size_t i = 0; i < want.size() && same; ++i)
+            same = std::tolower(static_cast<unsigned char>(Name[i])) == want[i];
+        if (same) {
+            Notation = n.Notation;
+            return true;
+        }
+    }
+    return false;
+}
+
+TNotation NotationOfFormat(TColorFormat Format) noexcept
+{
+    switch (Format) {
+    case cfHTML:
+        return TNotation::HTML;
+    case cfHexDollar:
+        return TNotation::HexDollar;
+    case cfHexZeroX:
+        return TNotation::HexZeroX;
+    case cfRGBBracket:
+        return TNotation::RGBBracket;
+    case cfRGBABracket:
+        return TNotation::RGBABracket;
+    case cfRGBComma:
+        return TNotation::RGBComma;
+    case cfHSVComma:
+        return TNotation::HSVComma;
+    case cfHLSComma:
+        return TNotation::HLSComma;
+    case cfCMYKComma:
+        return TNotation::CMYKComma;
+    case cfHTMLHash:
+    default:
+        return TNotation::HTMLHash;
+    }
+}
+
+std::string ColorToHexLower(TColor Color)
+{
+    std::string s = ColorToHTML(Color, true);
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string FormatCSSHSL(const std::string& H, const std::string& S, const std::string& L)
+{
+    return "hsl(" + H + " " + S + "% " + L + "%)";
+}
+
+namespace {
+
+// Fixed-point text with Decimals decimals, whatever the process's locale; never "-0.00".
+std::string Fixed(double Value, int Decimals)
+{
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, Value, std::chars_format::fixed, Decimals);
+    std::string s(buf, r.ptr);
+    if (s.front() == '-' && s.find_first_not_of("-0.") == std::string::npos)
+        s.erase(0, 1);
+    return s;
+}
+
+} // namespace
+
+std::string ColorToOKLCHText(TColor Color)
+{
+    const TColorOKLCH c = ColorToOKLCH(Color);
+    std::string hue = "none";
+    if (c.C >= 0.00005) {
+        hue = Fixed(c.H, 2);
+        // A hue just below a full turn that rounds up to it is written as 0.
+        if (hue == "360.00")
+            hue = "0.00";
+    }
+    return "oklch(" + Fixed(c.L * 100.0, 2) + "% " + Fixed(c.C, 4) + " " + hue + ")";
+}
+
+std::string NotationText(TNotation Notation, TColor Color, const TColorFieldTexts& f)
+{
+    switch (Notation) {
+    case TNotation::HTML:
+        return ClipboardText(cfHTML, f);
+    case TNotation::HTMLHash:
+        return ClipboardText(cfHTMLHash, f);
+    case TNotation::HexDollar:
+        return ClipboardText(cfHexDollar, f);
+    case TNotation::HexZeroX:
+        return ClipboardText(cfHexZeroX, f);
+    case TNotation::RGBBracket:
+        return ClipboardText(cfRGBBracket, f);
+    case TNotation::RGBABracket:
+        return ClipboardText(cfRGBABracket, f);
+    case TNotation::RGBComma:
+        return ClipboardText(cfRGBComma, f);
+    case TNotation::HSVComma:
+        return ClipboardText(cfHSVComma, f);
+    case TNotation::HLSComma:
+        return ClipboardText(cfHLSComma, f);
+    case TNotation::CMYKComma:
+        return ClipboardText(cfCMYKComma, f);
+    case TNotation::HexLower:
+        return ColorToHexLower(Color);
+    case TNotation::CSSHSL:
+        return FormatCSSHSL(f.HLS_H, f.HLS_S, f.HLS_L);
+    case TNotation::OKLCH:
+        return ColorToOKLCHText(Color);
+    }
+    return ClipboardText(cfHTMLHash, f);
 }

@@ -63,3 +63,52 @@ struct TColorFieldTexts {
 
 // The clipboard text of a format, built from the field texts as they stand.
 std::string ClipboardText(TColorFormat Format, const TColorFieldTexts& Fields);
+
+// The sixteen texts that the main window's fields hold after a colour has been selected as a
+// TColor: the pass from the colour itself and the nested one from the colour as converted to
+// HSV and back, whose whole numbers are the ones that stay.
+TColorFieldTexts SelectedFieldTexts(TColor Color, bool WithHash);
+
+// Every text a colour can be given as: the ten clipboard formats, and three more that exist for
+// the command line and the swatches' copy menu only (they are no clipboard format and are never
+// stored in the settings).
+enum class TNotation : std::uint8_t {
+    HTML,        // 123456
+    HTMLHash,    // #123456
+    HexDollar,   // $563412, the packed value: blue first
+    HexZeroX,    // 0x563412, the packed value: blue first
+    RGBBracket,  // rgb(18,52,86)
+    RGBABracket, // rgba(18,52,86,1)
+    RGBComma,    // 18,52,86
+    HSVComma,    // 210,79,34
+    HLSComma,    // 210,20,65
+    CMYKComma,   // 79,40,0,66
+    HexLower,    // #123456 in lower case
+    CSSHSL,      // hsl(210 65% 20%): the HLS fields' whole numbers in the space syntax
+    OKLCH,       // oklch(25.68% 0.0629 250.67)
+};
+
+struct TNotationInfo {
+    TNotation Notation;
+    const char* Name;    // on the command line
+    const char* Caption; // in menus: the settings dialog's caption for the ten formats
+};
+// The thirteen, the ten formats first in the order of their codes.
+extern const TNotationInfo Notations[13];
+
+// The notation of a command-line name (letter case does not matter); false for any other name.
+bool NotationFromName(std::string_view Name, TNotation& Notation) noexcept;
+// The notation that a clipboard format code copies as (codes without a format: HTMLHash).
+TNotation NotationOfFormat(TColorFormat Format) noexcept;
+
+// "#ff8000": the HTML notation in lower case with "#".
+std::string ColorToHexLower(TColor Color);
+// "hsl(H S% L%)" from the three whole-number texts, inserted verbatim.
+std::string FormatCSSHSL(const std::string& H, const std::string& S, const std::string& L);
+// "oklch(L% C H)": lightness in percent with two decimals, chroma with four, hue in degrees
+// with two in [0, 360); "none" for the hue of a grey (chroma below 0.00005).
+std::string ColorToOKLCHText(TColor Color);
+
+// The text of a notation: the ten formats from the field texts as ClipboardText builds them,
+// the other three from the colour (hex, oklch) or the HLS fields (css-hsl).
+std::string NotationText(TNotation Notation, TColor Color, const TColorFieldTexts& Fields);

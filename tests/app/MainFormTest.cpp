@@ -576,16 +576,16 @@ TEST_F(MainFormTest, LeavingAFieldCommitsItButLosingActivationDoesNot)
     Form->Edit_RGB_R->setFocus(Qt::OtherFocusReason);
     ASSERT_EQ(QApplication::focusWidget(), Form->Edit_RGB_R);
 
-    // Tabbing out of an unchanged field is a commit: a full pass and its two copies.
+    // Tabbing out of a field nobody edited changes nothing: no pass, no copy.
     QTest::keyClick(Form->Edit_RGB_R, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), Form->Edit_RGB_G);
-    EXPECT_EQ(Copies(), 2);
+    EXPECT_EQ(Copies(), 0);
 
-    // A change committed by moving on.
+    // A change committed by moving on: a full pass and its two copies.
     Form->Edit_RGB_G->setText("0");
     QTest::keyClick(Form->Edit_RGB_G, Qt::Key_Tab);
     EXPECT_EQ(SelectedColor, 0xFF00FF);
-    EXPECT_EQ(Copies(), 4);
+    EXPECT_EQ(Copies(), 2);
 
     // Another window taking the activation is not a move inside this window.
     Form->Edit_RGB_B->setText("7");
@@ -595,7 +595,7 @@ TEST_F(MainFormTest, LeavingAFieldCommitsItButLosingActivationDoesNot)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
     EXPECT_EQ(SelectedColor, 0xFF00FF);
     EXPECT_EQ(Form->Edit_RGB_B->text(), QStringLiteral("7"));
-    EXPECT_EQ(Copies(), 4);
+    EXPECT_EQ(Copies(), 2);
 }
 
 // ---------------------------------------------------------------------------------------------

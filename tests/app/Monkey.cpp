@@ -252,10 +252,15 @@ TEvent GenerateEvent(TRandom& R, const TGeometry& G, int LastField)
         for (int i = 0; i < n; ++i)
             e.Points.push_back(e.Target == 0 ? RandomPoint(R, G.FieldWidth, G.FieldHeight, 0)
                                              : RandomPoint(R, G.BarWidth, G.BarHeight, 0));
-    } else if (roll < 72) {
+    } else if (roll < 70) {
         e.Kind = TKind::Swatch;
         e.Target = R.Below(2);
         e.Button = R.Chance(70) ? 1 : R.Chance(50) ? 2 : 4;
+    } else if (roll < 72) {
+        e.Kind = TKind::Menu;
+        e.Target = R.Below(2);
+        e.Choice = R.Below(3);
+        e.Index = R.Below(e.Choice == 2 ? 12 : 13);
     } else if (roll < 78) {
         e.Kind = TKind::Base;
         e.Target = R.Below(3);
@@ -354,6 +359,12 @@ QString Describe(const TEvent& E)
         return QStringLiteral("Pick from Dialog: choose 0x%1 (TColor), %2")
             .arg(E.Color, 6, 16, QChar('0'))
             .arg(E.Accept ? "OK" : "Cancel");
+    case TKind::Menu: {
+        const QString what = E.Choice == 0   ? QStringLiteral("close it with Escape")
+                             : E.Choice == 1 ? QStringLiteral("choose \"Copy as\" item %1").arg(E.Index)
+                                             : QStringLiteral("choose \"Recent Colors\" item %1").arg(E.Index);
+        return QStringLiteral("right press on swatch %1 for its menu, %2").arg(E.Target == 0 ? "A" : "B", what);
+    }
     }
     return {};
 }
@@ -477,6 +488,7 @@ void TModel::Pass(const TColorRGB& RGB)
     Texts[FieldWebHex] = (WebColorWithHash ? QStringLiteral("#") : QString()) + Hex2(rgb.R) + Hex2(rgb.G) + Hex2(rgb.B);
     Texts[FieldHex] = Hex2(rgb.B) + Hex2(rgb.G) + Hex2(rgb.R);
     Texts[FieldCSS] = QStringLiteral("%1,%2,%3").arg(rgb.R).arg(rgb.G).arg(rgb.B);
+    Written = Texts;
     Selection = false;
     if (ColorToClipboard)
         Copy();
@@ -592,10 +604,43 @@ void TModel::Commit(int Field)
     }
 }
 
+void TModel::Leave(int Field)
+{
+    int first = Field, count = 1;
+    if (Field < 3) {
+        first = 0;
+        count = 3;
+    } else if (Field < 6) {
+        first = 3;
+        count = 3;
+    } else if (Field < 9) {
+        first = 6;
+        count = 3;
+    } else if (Field < 13) {
+        first = 9;
+        count = 4;
+    }
+    for (int i = first; i < first + count; ++i) {
+        if (Texts[i] != Written[i]) {
+            Commit(Field);
+            return;
+        }
+    }
+}
+
+void TModel::AddRecent(TColor C)
+{
+    C &= 0xFFFFFF;
+    Recent.erase(std::remove(Recent.begin(), Recent.end(), C), Recent.end());
+    Recent.insert(Recent.begin(), C);
+    if (Recent.size() > 12)
+        Recent.resize(12);
+}
+
 void TModel::ClickField(int Field)
 {
     if (Focus != Field && Focus >= 0)
-        Commit(Focus);
+        Leave(Focus);
     Focus = Field;
     Selection = false;
 }
@@ -603,7 +648,7 @@ void TModel::ClickField(int Field)
 void TModel::ClickOther()
 {
     if (Focus >= 0)
-        Commit(Focus);
+        Leave(Focus);
     Focus = -1;
 }
 
@@ -661,7 +706,7 @@ void TModel::Finish(TFinish How)
         break;
     case TFinish::Tab:
     case TFinish::Backtab:
-        Commit(field);
+        Leave(field);
         Focus = TabNeighbour(field, How == TFinish::Tab);
         break;
     case TFinish::None:
@@ -673,6 +718,17 @@ void TModel::Copy()
 {
     Clipboard = ClipboardTextOf(Format, Texts);
     ++Copies;
+}
+
+QStringList CopyAsTextsOf(TColor C, const std::array<QString, FieldCount>& Texts)
+{
+    QStringList texts;
+    for (int format : {1, 2, 3, 4, 5, 6, 7, 8, 9, 11})
+        texts << ClipboardTextOf(format, Texts);
+    texts << QString::fromStdString(ColorToHexLower(C));
+    texts << QStringLiteral("hsl(%1 %2% %3%)").arg(Texts[3], Texts[5], Texts[4]);
+    texts << QString::fromStdString(ColorToOKLCHText(C));
+    return texts;
 }
 
 } // namespace monkey

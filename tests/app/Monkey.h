@@ -108,6 +108,7 @@ enum class TKind {
     Settings,   // the settings dialog: some clicks, then Enter, Escape or the close box
     Pick,       // a screen pick on the injected snapshot: accepted or cancelled
     Dialog,     // the colour dialog: a colour, accepted or cancelled
+    Menu,       // a right press on a swatch through the window: its menu, then a choice
 };
 
 enum class TFinish { None, Enter, Tab, Backtab, Escape };
@@ -133,6 +134,10 @@ struct TEvent {
     // Dialog.
     TColor Color = 0;
     bool Accept = false;
+    // Menu: Choice 0 closes it with Escape, 1 chooses "Copy as" item Index, 2 "Recent Colors"
+    // item Index (Escape when there is no such item).
+    int Choice = 0;
+    int Index = 0;
 };
 
 // The settings a session starts from.
@@ -176,6 +181,11 @@ struct TModel {
     QString Clipboard;
     int Copies = 0;
     int Focus = -1; // the focused field, or -1 for any other control
+    // The texts the hub last wrote: a group whose texts all still are these does not commit
+    // when the focus leaves it.
+    std::array<QString, FieldCount> Written;
+    // The recent colours, newest first.
+    std::vector<TColor> Recent;
 
     // The state of the field being typed into: whether its whole text is selected.
     bool Selection = false;
@@ -189,7 +199,9 @@ struct TModel {
     void Outer(const TColorRGB& RGB); // a pass that writes the pivot (and so nests one)
     void SelectTColor(TColor C);      // SelectColor(TColor)
     void Revert() { SelectTColor(Selected); }
-    void Commit(int Field);              // Enter in a field, or the focus leaving it
+    void Commit(int Field);              // Enter in a field
+    void Leave(int Field);               // the focus leaving a field: a commit if its group was edited
+    void AddRecent(TColor C);            // a colour taken from the screen, the dialog or the recent list
     void SetPivot(const TColorHSV& HSV); // the pivot's colour with both controls notified
     void FieldAt(int X, int Y);          // a press or drag step in the field
     void BarAt(int Y);                   // a press or drag step on the bar
@@ -210,5 +222,7 @@ struct TModel {
 
 // The clipboard text of a format, built from the field texts.
 QString ClipboardTextOf(int Format, const std::array<QString, FieldCount>& Texts);
+// The thirteen texts of a swatch's "Copy as" menu for the colour C whose fields hold Texts.
+QStringList CopyAsTextsOf(TColor C, const std::array<QString, FieldCount>& Texts);
 
 } // namespace monkey

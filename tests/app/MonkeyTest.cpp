@@ -29,6 +29,7 @@
 #include <QClipboard>
 #include <QColorDialog>
 #include <QMouseEvent>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -285,6 +286,9 @@ public:
         case TKind::Dialog:
             Dialog(E);
             break;
+        case TKind::Menu:
+            Menu(E);
+            break;
         }
         QCoreApplication::processEvents();
         if (!InEvent.isEmpty())
@@ -450,14 +454,18 @@ private:
             else
                 M.WebColorWithHash = !M.WebColorWithHash;
         }
-        // The HTML field follows the "#" setting as its text stands.
+        // The HTML field follows the "#" setting as its text stands; a text nobody edited stays
+        // the program's own.
         QString& web = M.Texts[FieldWebHex];
+        const bool unedited = web == M.Written[FieldWebHex];
         if (!web.isEmpty()) {
             if (M.WebColorWithHash && !web.startsWith('#'))
                 web.prepend('#');
             else if (!M.WebColorWithHash && web.startsWith('#'))
                 web.remove(0, 1);
         }
+        if (unedited)
+            M.Written[FieldWebHex] = web;
     }
 
     void Pick(const TEvent& E)
@@ -511,8 +519,10 @@ private:
         if (!Form->isVisible())
             Fail("pick", "the main window did not come back after the pick");
         M.ClickOther();
-        if (E.Close <= 1)
+        if (E.Close <= 1) {
             M.SelectTColor(PatternColorAtScreen(Desktop, last.x(), last.y()));
+            M.AddRecent(M.Selected);
+        }
     }
 
     void Dialog(const TEvent& E)
@@ -542,8 +552,66 @@ private:
                                .arg(a.R)
                                .arg(a.G)
                                .arg(a.B));
-        if (E.Accept)
+        if (E.Accept) {
             M.SelectTColor(E.Color);
+            M.AddRecent(M.Selected);
+        }
+    }
+
+    // A right press on a swatch through the window: the press makes it active and selects its
+    // colour, then its menu opens; the choice is made there.
+    void Menu(const TEvent& E)
+    {
+        TMainPanel* swatch = E.Target == 0 ? Form->Panel_ColorA : Form->Panel_ColorB;
+        QWindow* window = Form->windowHandle();
+        const QPoint at = window->mapFromGlobal(swatch->mapToGlobal(QPoint(20, 20)));
+        WindowMouse(window, QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+        M.UsingColorA = E.Target == 0;
+        M.SelectTColor(E.Target == 0 ? M.SwatchA : M.SwatchB);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) {
+            Fail("menu", "no menu after a right press on a swatch");
+            return;
+        }
+        WindowMouse(window, QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+        QMenu* copyAs = menu->findChild<QMenu*>(QStringLiteral("MI_CopyAs"));
+        QMenu* recent = menu->findChild<QMenu*>(QStringLiteral("MI_RecentColors"));
+        if (!copyAs || !recent) {
+            Fail("menu", "the swatch menu lacks \"Copy as\" or \"Recent Colors\"");
+            menu->close();
+            return;
+        }
+        const QStringList want = CopyAsTextsOf(M.Selected, M.Texts);
+        QStringList shown;
+        for (QAction* a : copyAs->actions())
+            shown << a->data().toString();
+        if (shown != want)
+            Fail("menu", QStringLiteral("\"Copy as\" offers [%1], expected [%2]").arg(shown.join(" | "), want.join(" | ")));
+        QStringList recentShown, recentWant;
+        for (QAction* a : recent->actions())
+            recentShown << a->text();
+        for (TColor c : M.Recent)
+            recentWant << QString::fromStdString(ColorToHTML(c, true));
+        if (recentShown != recentWant)
+            Fail("menu", QStringLiteral("\"Recent Colors\" lists [%1], expected [%2]")
+                             .arg(recentShown.join(" "), recentWant.join(" ")));
+        const QList<QAction*> recentItems = recent->actions();
+        if (E.Choice == 1 && E.Index < copyAs->actions().size()) {
+            copyAs->actions().at(E.Index)->trigger();
+            menu->close();
+            M.Clipboard = want.value(E.Index);
+        } else if (E.Choice == 2 && E.Index < recentItems.size()) {
+            recentItems.at(E.Index)->trigger();
+            menu->close();
+            const TColor c = M.Recent[static_cast<std::size_t>(E.Index)];
+            M.SelectTColor(c);
+            M.AddRecent(M.Selected);
+        } else {
+            QTest::keyClick(menu, Qt::Key_Escape);
+        }
+        QCoreApplication::processEvents();
+        if (QApplication::activePopupWidget())
+            Fail("menu", "the swatch menu is still open");
     }
 
     TFailure Check() const
@@ -619,6 +687,14 @@ private:
                                      .arg(focus ? focus->objectName() : QStringLiteral("nothing"),
                                           M.Focus >= 0 ? QString::fromLatin1(FieldNames[M.Focus])
                                                        : QStringLiteral("a control other than a field")));
+        if (Form->RecentColors() != M.Recent) {
+            QStringList shown, want;
+            for (TColor c : Form->RecentColors())
+                shown << hex(c);
+            for (TColor c : M.Recent)
+                want << hex(c);
+            return fail("recent", QStringLiteral("recent colours [%1], expected [%2]").arg(shown.join(" "), want.join(" ")));
+        }
         if (!Warnings.isEmpty())
             return fail("warning", QStringLiteral("warning box: %1").arg(Warnings.join(" | ")));
         return {};

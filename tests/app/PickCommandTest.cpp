@@ -1,5 +1,7 @@
 // The command line's options, and the text that "tintora --pick" prints: for every format the
 // same text that the main window puts on the clipboard after picking that colour from the screen.
+#include <algorithm>
+
 #include <QSignalSpy>
 
 #include "MainFormFixture.h"
@@ -11,7 +13,7 @@ struct ParseCase {
     QStringList Arguments;
     TCommandLine::TMode Mode;
     bool HasFormat = false;
-    TColorFormat Format = cfHTMLHash;
+    TNotation Format = TNotation::HTMLHash;
     bool Clipboard = false;
 };
 
@@ -21,11 +23,12 @@ TEST(CommandLine, ReadsTheOptionsAndRefusesEverythingElse)
     const ParseCase cases[] = {
         {{}, C::cmWindow},
         {{"--pick"}, C::cmPick},
-        {{"--pick", "--format", "hsv"}, C::cmPick, true, cfHSVComma},
-        {{"--format=cmyk", "--pick"}, C::cmPick, true, cfCMYKComma},
-        {{"--pick", "--format", "CSS-RGBA", "--clipboard"}, C::cmPick, true, cfRGBABracket, true},
-        {{"--pick", "--format", "html", "--format", "hex-0x"}, C::cmPick, true, cfHexZeroX},
-        {{"--clipboard", "--pick"}, C::cmPick, false, cfHTMLHash, true},
+        {{"--pick", "--format", "hsv"}, C::cmPick, true, TNotation::HSVComma},
+        {{"--format=cmyk", "--pick"}, C::cmPick, true, TNotation::CMYKComma},
+        {{"--pick", "--format", "CSS-RGBA", "--clipboard"}, C::cmPick, true, TNotation::RGBABracket, true},
+        {{"--pick", "--format", "html", "--format", "hex-0x"}, C::cmPick, true, TNotation::HexZeroX},
+        {{"--pick", "--format=OKLCH"}, C::cmPick, true, TNotation::OKLCH},
+        {{"--clipboard", "--pick"}, C::cmPick, false, TNotation::HTMLHash, true},
         {{"--help"}, C::cmHelp},
         {{"-h", "--pick"}, C::cmHelp},
         {{"--version"}, C::cmVersion},
@@ -72,19 +75,22 @@ TEST(CommandLine, ReadsTheOptionsAndRefusesEverythingElse)
 
 TEST(CommandLine, EveryFormatHasItsName)
 {
-    const std::pair<const char*, TColorFormat> names[] = {
-        {"html", cfHTML},          {"html-hash", cfHTMLHash},   {"hex-dollar", cfHexDollar}, {"hex-0x", cfHexZeroX},
-        {"css-rgb", cfRGBBracket}, {"css-rgba", cfRGBABracket}, {"rgb", cfRGBComma},         {"hsv", cfHSVComma},
-        {"hls", cfHLSComma},       {"cmyk", cfCMYKComma}};
+    const std::pair<const char*, TNotation> names[] = {
+        {"html", TNotation::HTML},           {"html-hash", TNotation::HTMLHash},  {"hex-dollar", TNotation::HexDollar},
+        {"hex-0x", TNotation::HexZeroX},     {"css-rgb", TNotation::RGBBracket},  {"css-rgba", TNotation::RGBABracket},
+        {"rgb", TNotation::RGBComma},        {"hsv", TNotation::HSVComma},        {"hls", TNotation::HLSComma},
+        {"cmyk", TNotation::CMYKComma},      {"hex", TNotation::HexLower},        {"css-hsl", TNotation::CSSHSL},
+        {"oklch", TNotation::OKLCH}};
     for (const auto& [name, format] : names) {
-        TColorFormat f = TColorFormat(0);
+        TNotation f = TNotation::HTML;
         EXPECT_TRUE(ColorFormatFromName(QLatin1String(name), f)) << name;
         EXPECT_EQ(f, format) << name;
     }
-    TColorFormat f = cfHTML;
-    for (const char* wrong : {"", "hex", "rgba", "html ", "10"})
+    TNotation f = TNotation::HTML;
+    for (const char* wrong : {"", "rgba", "html ", "10", "hsl", "oklab"})
         EXPECT_FALSE(ColorFormatFromName(QLatin1String(wrong), f)) << wrong;
-    EXPECT_EQ(f, cfHTML) << "a wrong name leaves the format alone";
+    EXPECT_FALSE(ColorFormatFromName(QStringLiteral("he\u0445"), f)) << "a look-alike letter";
+    EXPECT_EQ(f, TNotation::HTML) << "a wrong name leaves the format alone";
 }
 
 class PickedTextTest : public MainFormTest {};
@@ -115,6 +121,31 @@ TEST_F(PickedTextTest, IsWhatTheMainWindowCopiesAfterAScreenPick)
             ASSERT_EQ(PickedColorText(color, format), copied.last().at(0).toString())
                 << "format " << int(format) << ", colour " << std::hex << color;
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PickedTextTest, TheUsageShowsEveryFormatForOrangeAsPrinted)
+{
+    // Each name's line in the usage gives the text --pick prints for #FF8000; the two packed
+    // forms say that they are blue first.
+    const QStringList lines = CommandLineUsage().split(u'\n');
+    for (const TNotationInfo& n : Notations) {
+        const QString name = QLatin1String(n.Name);
+        const auto line = std::find_if(lines.begin(), lines.end(), [&name](const QString& l) {
+            return l.trimmed().section(u' ', 0, 0) == name;
+        });
+        ASSERT_NE(line, lines.end()) << n.Name;
+        const QStringList columns = line->simplified().split(u' ');
+        ASSERT_GE(columns.size(), 2) << n.Name;
+        // The text may hold blanks itself (hsl, oklch): everything up to a note after two blanks.
+        const QString text = line->trimmed().mid(name.size()).trimmed().section(QStringLiteral("  "), 0, 0);
+        EXPECT_EQ(text, PickedColorText(0x0080FF, n.Notation)) << n.Name;
+        const bool packed = n.Notation == TNotation::HexDollar || n.Notation == TNotation::HexZeroX;
+        EXPECT_EQ(line->contains(QStringLiteral("blue first")), packed) << n.Name;
     }
 }
 

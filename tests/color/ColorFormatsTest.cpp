@@ -2,6 +2,7 @@
 // parsers, the "#" handling and the ten clipboard formats.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -436,3 +437,112 @@ TEST(ClipboardTextTest, FormatCodesAreTheStoredBytes)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The three notations beyond the clipboard formats. Reference texts: lower-case hex and the
+// CSS hsl() triple from Python's colorsys (rounded to whole numbers), OKLCH from a separate
+// Python computation with the published OKLab matrices, checked against the published values
+// of red (62.80% 0.2577 29.23), green, blue, the secondaries and rebeccapurple (44.03% 0.1603
+// 303.37).
+
+namespace {
+
+TColor FromHTML(const char* Text)
+{
+    TColor c = 0;
+    EXPECT_TRUE(TryHTMLToColor(Text, c)) << Text;
+    return c;
+}
+
+struct NotationCase {
+    const char* html;
+    const char* hex;
+    const char* hsl;
+    const char* oklch;
+};
+
+class NotationTest : public ::testing::TestWithParam<NotationCase> {};
+
+TEST_P(NotationTest, MatchesTheReference)
+{
+    const NotationCase& c = GetParam();
+    const TColor color = FromHTML(c.html);
+    const TColorFieldTexts fields = SelectedFieldTexts(color, true);
+    EXPECT_EQ(NotationText(TNotation::HexLower, color, fields), c.hex) << c.html;
+    EXPECT_EQ(NotationText(TNotation::CSSHSL, color, fields), c.hsl) << c.html;
+    EXPECT_EQ(NotationText(TNotation::OKLCH, color, fields), c.oklch) << c.html;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Colors, NotationTest,
+    ::testing::Values(
+        // Primaries and secondaries.
+        NotationCase{"#FF0000", "#ff0000", "hsl(0 100% 50%)", "oklch(62.80% 0.2577 29.23)"},
+        NotationCase{"#00FF00", "#00ff00", "hsl(120 100% 50%)", "oklch(86.64% 0.2948 142.50)"},
+        NotationCase{"#0000FF", "#0000ff", "hsl(240 100% 50%)", "oklch(45.20% 0.3132 264.05)"},
+        NotationCase{"#FFFF00", "#ffff00", "hsl(60 100% 50%)", "oklch(96.80% 0.2110 109.77)"},
+        NotationCase{"#00FFFF", "#00ffff", "hsl(180 100% 50%)", "oklch(90.54% 0.1546 194.77)"},
+        NotationCase{"#FF00FF", "#ff00ff", "hsl(300 100% 50%)", "oklch(70.17% 0.3225 328.36)"},
+        // Greys: no hue.
+        NotationCase{"#FFFFFF", "#ffffff", "hsl(0 0% 100%)", "oklch(100.00% 0.0000 none)"},
+        NotationCase{"#000000", "#000000", "hsl(0 0% 0%)", "oklch(0.00% 0.0000 none)"},
+        NotationCase{"#808080", "#808080", "hsl(0 0% 50%)", "oklch(59.99% 0.0000 none)"},
+        NotationCase{"#C0C0C0", "#c0c0c0", "hsl(0 0% 75%)", "oklch(80.78% 0.0000 none)"},
+        NotationCase{"#010101", "#010101", "hsl(0 0% 0%)", "oklch(6.72% 0.0000 none)"},
+        // Mid colours.
+        NotationCase{"#FF8000", "#ff8000", "hsl(30 100% 50%)", "oklch(73.19% 0.1858 52.98)"},
+        NotationCase{"#663399", "#663399", "hsl(270 50% 40%)", "oklch(44.03% 0.1603 303.37)"},
+        NotationCase{"#123456", "#123456", "hsl(210 65% 20%)", "oklch(31.92% 0.0725 251.17)"},
+        NotationCase{"#773D6F", "#773d6f", "hsl(308 32% 35%)", "oklch(45.14% 0.1056 332.50)"}));
+
+} // namespace
+
+TEST(NotationTest, OKLCHHueStaysBelowAFullTurnAndGreysHaveNone)
+{
+    // Over every colour of a coarse grid: a hue is "none" exactly for the greys, and otherwise
+    // lies in [0, 360) as printed, with a decimal point and no comma.
+    for (int r = 0; r < 256; r += 15)
+        for (int g = 0; g < 256; g += 15)
+            for (int b = 0; b < 256; b += 15) {
+                const TColor color = RGBIntToColor(TColorRGBInt{r, g, b});
+                const std::string text = ColorToOKLCHText(color);
+                const std::size_t last = text.rfind(' ');
+                const std::string hue = text.substr(last + 1, text.size() - last - 2);
+                if (r == g && g == b) {
+                    EXPECT_EQ(hue, "none") << text;
+                    continue;
+                }
+                ASSERT_NE(hue, "none") << text;
+                const double h = std::stod(hue);
+                EXPECT_GE(h, 0.0) << text;
+                EXPECT_LT(h, 360.0) << text;
+                EXPECT_EQ(text.find(','), std::string::npos) << text;
+            }
+}
+
+TEST(NotationTest, NamesAndFormats)
+{
+    // The ten formats keep their texts; each name is found in any letter case.
+    const TColor color = FromHTML("#123456");
+    const TColorFieldTexts fields = SelectedFieldTexts(color, false);
+    const TColorFormat codes[] = {cfHTML,       cfHTMLHash, cfHexDollar, cfHexZeroX, cfRGBBracket,
+                                  cfRGBABracket, cfRGBComma, cfHSVComma,  cfHLSComma, cfCMYKComma};
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(Notations[i].Notation, NotationOfFormat(codes[i]));
+        EXPECT_EQ(NotationText(Notations[i].Notation, color, fields), ClipboardText(codes[i], fields));
+    }
+    EXPECT_EQ(NotationOfFormat(TColorFormat(0)), TNotation::HTMLHash);
+    EXPECT_EQ(NotationOfFormat(TColorFormat(12)), TNotation::HTMLHash);
+    for (const TNotationInfo& n : Notations) {
+        TNotation found = TNotation::HTML;
+        std::string upper = n.Name;
+        for (char& ch : upper)
+            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        EXPECT_TRUE(NotationFromName(upper, found)) << n.Name;
+        EXPECT_EQ(found, n.Notation) << n.Name;
+    }
+    TNotation unchanged = TNotation::CMYKComma;
+    for (const char* wrong : {"", "hex ", "oklab", "hsl", "css-hsla", "hex-0X1"})
+        EXPECT_FALSE(NotationFromName(wrong, unchanged)) << wrong;
+    EXPECT_EQ(unchanged, TNotation::CMYKComma);
+}

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main window through AT-SPI, as a screen reader sees it: on a private Xvfb and a private
 # D-Bus session (which starts the accessibility bus), with Qt's bridge always on. Every field,
-# button, check box, radio button and slider is named; the swatches describe their contrast;
+# button, check box, radio button and slider is named; the swatches describe their colour,
+# whether they are the active one (which alone is checked) and their contrast;
 # the spectrum sliders carry and take the colour; "Pick from Dialog" pressed through the
 # action interface opens the colour dialog. The walk itself is atspi_walk.py.
 if [ -z "${E2E_PRIVATE_DBUS:-}" ]; then

@@ -74,11 +74,12 @@ xdotool key Tab type 86
 xdotool key Return
 expect_clipboard "#123456"
 
-# Up steps red to 19 without committing; Enter commits it.
+# Up steps red to 19 without committing; Enter commits it. The click moves the focus out of
+# Edit_RGB_B, which nobody edited since Enter: no commit, no copy.
 take_clipboard
 click 444 149
-expect_clipboard "#123456"  # the click moved the focus out of Edit_RGB_B: a commit, a copy
-take_clipboard
+sleep 0.5
+[ "$(clipboard)" = other ] || e2e_fail "leaving a field nobody edited copied '$(clipboard)'"
 xdotool key Up
 sleep 0.5
 [ "$(clipboard)" = other ] || e2e_fail "Up committed the field"

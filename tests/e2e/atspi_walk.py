@@ -3,9 +3,12 @@
 Run by app_accessibility.sh with Debian's python3 (python3-pyatspi) on the accessibility bus of
 a private D-Bus session. Steps, each failing with a message:
   names     every editable field, button, check box, radio button and slider is named, once
-  contrast  both swatches describe the contrast of colours A and B
+  swatches  each swatch's description starts with its colour and whether it is the active
+            one, then the contrast of colours A and B; the active swatch alone is checked
   values    the spectrum sliders carry the colour; setting one changes the colour, and the
             change is announced as value-change events
+  active    swatch B pressed through the action interface becomes the checked one, and both
+            descriptions follow
   press     "Pick from Dialog" pressed through the action interface (the dialog's window is
             then awaited by the shell script)
 """
@@ -67,6 +70,7 @@ window = wait_for(lambda: next((w for w in app if w is not None and w.name == "T
 ROLES = {
     pyatspi.ROLE_TEXT: "field",
     pyatspi.ROLE_PUSH_BUTTON: "button",
+    pyatspi.ROLE_TOGGLE_BUTTON: "button",
     pyatspi.ROLE_CHECK_BOX: "check box",
     pyatspi.ROLE_RADIO_BUTTON: "radio button",
     pyatspi.ROLE_SLIDER: "slider",
@@ -96,12 +100,31 @@ if counts != want:
     fail(f"found {counts}, expected {want}")
 print("names: " + ", ".join(sorted(names)))
 
-# --- contrast
-swatch_a = by_name(window, "Color A", pyatspi.ROLE_PUSH_BUTTON)
-swatch_b = by_name(window, "Color B", pyatspi.ROLE_PUSH_BUTTON)
+# --- swatches
+swatch_a = by_name(window, "Color A")
+swatch_b = by_name(window, "Color B")
+
+
+def swatch_description(colour, active, contrast):
+    return f"{colour}, {'the' if active else 'not the'} active swatch. Contrast A:B {contrast}"
+
+
+def expect_swatches(a, b, a_active, contrast):
+    want = {swatch_a: swatch_description(a, a_active, contrast), swatch_b: swatch_description(b, not a_active, contrast)}
+    checked = {swatch_a: a_active, swatch_b: not a_active}
+
+    def holds():
+        return all(s.description == want[s] and s.getState().contains(pyatspi.STATE_CHECKED) == checked[s]
+                   for s in want)
+    wait_for(holds, 5, "swatches: " + "; ".join(
+        f"{s.name} describes {s.description!r} (checked: {s.getState().contains(pyatspi.STATE_CHECKED)}),"
+        f" expected {want[s]!r} (checked: {checked[s]})" for s in want))
+
+
 for swatch in (swatch_a, swatch_b):
-    if swatch.description != f"Contrast A:B 1.00:1 {DASH} fails AA":
-        fail(f"{swatch.name} describes {swatch.description!r} for two white swatches")
+    if swatch.getRole() not in (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON):
+        fail(f"{swatch.name} is a {swatch.getRoleName()}, not a button")
+expect_swatches("#FFFFFF", "#FFFFFF", True, f"1.00:1 {DASH} fails AA")
 
 # --- values
 bar = by_name(window, "Base bar hue", pyatspi.ROLE_SLIDER)
@@ -143,11 +166,13 @@ if not {"Base bar hue", "Spectrum field saturation"} <= announced:
 
 html = by_name(window, "HTML", pyatspi.ROLE_TEXT)
 wait_for(lambda: text_of(html) == "#00FF00", 5, f"HTML shows {text_of(html)!r}, expected '#00FF00'")
-want_contrast = f"Contrast A:B 1.37:1 {DASH} fails AA"
-wait_for(lambda: swatch_a.description == want_contrast, 5,
-         f"swatch A describes {swatch_a.description!r}, expected {want_contrast!r}")
-if swatch_b.description != want_contrast:
-    fail(f"swatch B describes {swatch_b.description!r}, expected {want_contrast!r}")
+expect_swatches("#00FF00", "#FFFFFF", True, f"1.37:1 {DASH} fails AA")
+
+# --- active
+press_b = swatch_b.queryAction()
+press_b.doAction([press_b.getName(i) for i in range(press_b.nActions)].index("Press"))
+expect_swatches("#00FF00", "#FFFFFF", False, f"1.37:1 {DASH} fails AA")
+wait_for(lambda: text_of(html) == "#FFFFFF", 5, f"HTML shows {text_of(html)!r} after pressing swatch B")
 
 # --- press
 button = by_name(window, "Pick from Dialog", pyatspi.ROLE_PUSH_BUTTON)

@@ -5,7 +5,8 @@
 # the text on the clipboard after the command has returned; Escape and a right click exit 1 and
 # print nothing; a wrong option exits 2 with the usage, also without a display; the detached
 # clipboard child keeps none of the caller's descriptors nor its folder, also with a toolkit
-# option; the settings file is read, never written.
+# option; the settings file is read, never written, and each picked colour joins the recent
+# colours in their own file beside it.
 # Then, at scale factors 1 and 2, a black and white checkerboard: the keys 1, 3, 5, 9 and the
 # wheel average 1x1 .. 9x9 device pixels, also at the corner of the screen.
 source "$TINTORA_SOURCE/tests/e2e/lib.sh" || exit 1
@@ -159,10 +160,19 @@ rgb 18,52,86
 hsv 210,79,34
 hls 210,20,65
 cmyk 79,40,0,66
+hex #123456
+css-hsl hsl(210 65% 20%)
+oklch oklch(31.92% 0.0725 251.17)
 EOF
 start_pick --pick --format=HTML-HASH
 xdotool mousemove 402 300 key Return
 expect_pick "--format=NAME in capitals" "#D0E0F0"
+start_pick --pick --format hex
+xdotool mousemove 402 300 key Return
+expect_pick "--format hex on the light column" "#d0e0f0"
+start_pick --pick --format OKLCH
+xdotool mousemove 402 300 key Return
+expect_pick "--format oklch on the light column" "oklch(89.96% 0.0279 248.14)"
 
 # --clipboard: the command returns at once, the clipboard keeps the text until another program
 # takes the clipboard over, and then the process that served it ends.
@@ -248,6 +258,12 @@ for v in --version -V -v; do
   [ "$(cd "$APP_DIR" && ./tintora $v)" = "Tintora 1.2 (2015-01-17)" ] || e2e_fail "$v"
 done
 [ "$(cd "$APP_DIR" && ./tintora -h)" = "$(cat "$E2E_TMP/out")" ] || e2e_fail "-h is not --help"
+for name in hex-dollar hex-0x; do
+  grep -q "^ *$name .*blue first" "$E2E_TMP/out" || e2e_fail "--help does not say that $name is blue first"
+done
+for name in hex css-hsl oklch; do
+  grep -q "^ *$name " "$E2E_TMP/out" || e2e_fail "--help does not list $name"
+done
 
 # ---------------------------------------------------------------------------------------------
 # The average, on a checkerboard: white where x + y is even. Over a square centred on a white
@@ -327,7 +343,11 @@ xdotool key Return
 finish_pick "above every monitor"
 [ "$RC" = 1 ] && [ -z "$OUT" ] || e2e_fail "above every monitor: status $RC, printed '$OUT'"
 
-# The settings file is exactly as it was, and nothing else appeared beside the program.
+# The settings file is exactly as it was; beside it the recent colours, newest first, each once.
 cmp -s "$APP_DIR/tintora.ini" "$E2E_TMP/settings-before" || e2e_fail "--pick changed the settings file"
-[ "$(ls "$APP_DIR")" = "$(printf 'tintora\ntintora.ini')" ] || e2e_fail "files beside the program: $(ls "$APP_DIR")"
+[ "$(ls "$APP_DIR")" = "$(printf 'tintora\ntintora-recent.txt\ntintora.ini')" ] ||
+  e2e_fail "files beside the program: $(ls "$APP_DIR")"
+want_recent=$(printf '#%s\n' 123456 8E8E8E 808080 FFFFFF 7A7A7A 818181 7E7E7E 858585 717171 000000 D0E0F0)
+[ "$(cat "$APP_DIR/tintora-recent.txt")" = "$want_recent" ] ||
+  e2e_fail "recent colours after the picks: $(tr '\n' ' ' <"$APP_DIR/tintora-recent.txt")"
 echo "pick command: ok"

@@ -7,7 +7,10 @@
 //   - each parser accepts exactly the texts that a plain description of its notation allows,
 //     and an accepted R,G,B text gives its three numbers clamped to bytes.
 // The first four bytes are also taken as a TColor with arbitrary top bits, which every
-// formatter must write so that its parser reads back the three low bytes.
+// formatter must write so that its parser reads back the three low bytes; the lower-case hex
+// notation reads back through the HTML parser, and the OKLCH text has its fixed shape (lightness
+// 0.00%..100.00%, chroma with four decimals, a hue in [0, 360) or "none"). A notation name is
+// accepted exactly when it is one of the thirteen in any letter case.
 // Any violation aborts.
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +19,9 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+
+#include <cctype>
+#include <regex>
 
 #include "color/ColorFormats.h"
 #include "color/ColorModel.h"
@@ -30,6 +36,14 @@ using Parser = bool (*)(std::string_view, TColor&);
                  static_cast<int>(text.size()), text.data(), text.size(), static_cast<unsigned>(got),
                  static_cast<unsigned>(want));
     std::abort();
+}
+
+std::string Lower(std::string_view s)
+{
+    std::string r(s);
+    for (char& c : r)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return r;
 }
 
 bool HighBitsClear(TColor c) { return (static_cast<std::uint32_t>(c) & 0xFF000000u) == 0; }
@@ -164,6 +178,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ExpectReadsBack("ColorToHTML(any, #) -> TryHTMLToColor", TryHTMLToColor, ColorToHTML(any, true), low);
         ExpectReadsBack("ColorToHTML(any) -> TryHTMLToColor", TryHTMLToColor, ColorToHTML(any, false), low);
         ExpectReadsBack("ColorToCSS(any) -> TryCSSToColor", TryCSSToColor, ColorToCSS(any), low);
+        const std::string lower = ColorToHexLower(any);
+        if (lower != "#" + Lower(ColorToHTML(any, false)))
+            Fail("ColorToHexLower is not the HTML notation in lower case", lower, any, low);
+        ExpectReadsBack("ColorToHexLower(any) -> TryHTMLToColor", TryHTMLToColor, lower, low);
+        static const std::regex oklch(
+            R"(oklch\((100\.00|[1-9]?[0-9]\.[0-9]{2})% 0\.[0-9]{4} (none|(3[0-5][0-9]|[12]?[0-9]?[0-9])\.[0-9]{2})\))");
+        const std::string text = ColorToOKLCHText(any);
+        if (!std::regex_match(text, oklch))
+            Fail("ColorToOKLCHText shape", text, any, low);
+        const TColorRGBInt rgb = ColorToRGBInt(any);
+        const bool grey = rgb.R == rgb.G && rgb.G == rgb.B;
+        if (grey != (text.find("none") != std::string::npos))
+            Fail("ColorToOKLCHText: hue none exactly for greys", text, any, low);
+        const TColorFieldTexts fields = SelectedFieldTexts(any, (raw & 0x80000000u) != 0);
+        for (const TNotationInfo& n : Notations)
+            if (NotationText(n.Notation, any, fields).empty())
+                Fail("empty notation text", n.Name, any, low);
     }
+
+    TNotation notation = TNotation::OKLCH;
+    bool named = false;
+    for (const TNotationInfo& n : Notations)
+        named = named || Lower(text) == n.Name;
+    if (NotationFromName(text, notation) != named)
+        Fail("NotationFromName acceptance", text, named, !named);
+    if (!named && notation != TNotation::OKLCH)
+        Fail("NotationFromName changed the notation on a rejected name", text, 0, 0);
     return 0;
 }

@@ -1,6 +1,7 @@
 // The settings dialog: its layout, how a showing loads the settings and how clicks store them.
 #include <memory>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QRadioButton>
@@ -249,4 +250,28 @@ TEST_F(SettingsDialogTest, TheCloseBoxKeepsTheChangesAndTheNextShowingShowsThem)
     EXPECT_FALSE(HashBox()->isChecked());
     EXPECT_EQ(ColorToClipboardFormat, cfHTML);
     EXPECT_FALSE(WebColorWithHash);
+}
+
+TEST_F(SettingsDialogTest, OpensWithTheFocusOnTheCheckedFormat)
+{
+    // Every format in turn, a code without a button (shown as "HTML with #") last; Space on the
+    // focused button then changes nothing.
+    std::vector<std::pair<int, const char*>> cases;
+    for (const FormatButton& b : Buttons)
+        cases.emplace_back(b.code, b.name);
+    cases.emplace_back(10, "RB_ColorFormat_HTML_Hash");
+    for (const auto& [code, name] : cases) {
+        SCOPED_TRACE(name);
+        ColorToClipboardFormat = static_cast<TColorFormat>(code);
+        QWidget* focused = nullptr;
+        Exec([&] {
+            if (QTest::qWaitForWindowActive(Form.get()))
+                focused = QApplication::focusWidget();
+            if (focused)
+                QTest::keyClick(focused, Qt::Key_Space);
+            Form->reject();
+        });
+        EXPECT_EQ(focused, Radio(name));
+        EXPECT_EQ(CheckedCodes(), std::vector<int>{Radio(name) == Radio("RB_ColorFormat_HTML_Hash") ? 2 : code});
+    }
 }
