@@ -8,11 +8,13 @@ run_pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-q
           libgl-dev libxkbcommon-dev libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-xtest0-dev qt6-wayland
           libwayland-dev libwayland-bin
           fonts-liberation fonts-dejavu-core xdg-utils xvfb xauth xdotool x11-utils)
-# The Wayland end-to-end tests and benchmark: a headless compositor in its own D-Bus session with
-# PipeWire and the desktop portal, screenshots, the clipboard, and the virtual input tool's build
-# (wayland-client, wayland-scanner, xkbcommon with its key maps).
+# The Wayland end-to-end tests and benchmark: headless compositors (sway; KWin with its desktop
+# entry lookup) in their own D-Bus sessions with PipeWire and the desktop portal, screenshots, the
+# clipboard, and the virtual input tool's build (wayland-client, wayland-scanner, xkbcommon with
+# its key maps).
 wayland_test_pkgs=(sway xdg-desktop-portal xdg-desktop-portal-wlr pipewire dbus dbus-daemon util-linux grim
-                   wl-clipboard libglib2.0-bin libwayland-dev libwayland-bin libxkbcommon-dev xkb-data)
+                   wl-clipboard libglib2.0-bin libwayland-dev libwayland-bin libxkbcommon-dev xkb-data
+                   kwin-wayland libkf5service-bin)
 test_pkgs=("${run_pkgs[@]}" ccache libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
            xclip x11-xserver-utils python3
            desktop-file-utils appstream dpkg-dev lintian

@@ -138,12 +138,13 @@ public:
     }
 
 private:
-    // Reads the pipe until KWin has written the whole picture and closed it.
+    // Reads the pipe until KWin has written the whole picture (or closed the pipe early). The end
+    // of the pipe is not waited for: the call's message may hold a copy of the writing end.
     static bool ReadAll(TScreenCapture& C, QString& Why)
     {
         QElapsedTimer timer;
         timer.start();
-        while (!C.Eof) {
+        while (!C.Eof && C.Filled < C.Data.size()) {
             const qint64 left = CaptureTimeoutMs - timer.elapsed();
             pollfd p{C.Fd, POLLIN, 0};
             const int r = left > 0 ? poll(&p, 1, int(left)) : 0;
@@ -157,12 +158,10 @@ private:
                 Why = Tr("The screenshot could not be read (%1).").arg(QString::fromLocal8Bit(std::strerror(errno)));
                 return false;
             }
-            for (;;) {
-                const qsizetype room = C.Data.size() - C.Filled;
-                char sink[4096];
-                const ssize_t n = room > 0 ? read(C.Fd, C.Data.data() + C.Filled, size_t(room)) : read(C.Fd, sink, 4096);
+            while (C.Filled < C.Data.size()) {
+                const ssize_t n = read(C.Fd, C.Data.data() + C.Filled, size_t(C.Data.size() - C.Filled));
                 if (n > 0) {
-                    C.Filled += std::min<qsizetype>(n, room);
+                    C.Filled += n;
                     continue;
                 }
                 if (n == 0)

@@ -1,6 +1,7 @@
 // tintora_wlpattern: a window for the Wayland end-to-end tests that shows a generated pattern in
 // the device pixels of its buffer and prints "ready" once the compositor has shown a frame of it.
-// It runs until killed; the tests' compositor configuration lays it over the whole output.
+// It runs until killed; the tests' compositor configuration lays it over the whole output, or, with
+// --fullscreen, the window asks for the whole output itself.
 //
 // Buffer pixel (x, y) has red = x mod 256, green = y mod 256 and
 // blue = 128 * (x mod 2) + 64 * (y mod 2) + 8 * ((x div 256) mod 8) + (y div 256) mod 8:
@@ -61,7 +62,10 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     TPattern window;
-    window.show();
+    if (argc > 1 && QString::fromLocal8Bit(argv[1]) == QLatin1String("--fullscreen"))
+        window.showFullScreen();
+    else
+        window.show();
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         // Ready once the window has its final (tiled) size and a frame of that size was painted.
