@@ -1,16 +1,18 @@
 // The screen pick on a headless Wayland compositor, next to a baseline measured in the same run:
-// the time from the click on "Pick from Screen" to the first paint of the picker's panel (the
-// snapshot comes through the desktop portal, whose wlroots backend runs grim and writes a PNG),
-// against grim itself writing a screenshot of the same output to a PNG file, the floor of this
-// route. Goal: at most 1.3 times grim. Pairs alternate (a pick, then grim), and the figures are
-// medians, so a change in the machine's load touches both alike. The snapshot alone (the portal's
-// answer read into a picture) is measured against grim as well, to tell the portal route's cost
-// from the cost of showing the picker.
+// grim writing a screenshot of the same output to a file (PPM: no PNG on either side). Measured:
+//   - the click on "Pick from Screen" to the first paint of the picker's panel;
+//   - "tintora --pick" from its launch (fork and exec) to the first paint of the picker's panel;
+//   - the snapshot alone, to tell the snapshot's cost from the cost of showing the picker.
+// The snapshot takes the session's route: the compositor's screen copy, or the portal with
+// TINTORA_SNAPSHOT_ROUTE=portal. Goal on the direct route: at most 0.6 times grim. Pairs
+// alternate (ours, then grim), and the figures are medians, so a change in the machine's load
+// touches both alike.
 //
 // Run (as root): wayland_pick_bench. It starts a private headless sway session for each output
-// scale (1, 2 and 1.5 on a 1920 x 1200 output; see tests/e2e/lib_wayland.sh) and runs itself
-// inside it as the session's user. With WAYLAND_DISPLAY set it runs once in that session.
-// Google Benchmark's own options (--benchmark_filter=...) pass through.
+// (1920 x 1200 and 3840 x 2160 at scale 1 by default; WL_BENCH_MODES, WL_BENCH_SCALES; see
+// bench/screen/wayland_pick_bench.sh) and runs itself inside it as the session's user. With
+// WAYLAND_DISPLAY set it runs once in that session. Google Benchmark's own options
+// (--benchmark_filter=...) pass through.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
@@ -23,6 +25,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
@@ -30,6 +34,7 @@
 #include <vector>
 
 #include "app/MainForm.h"
+#include "app/PickCommand.h"
 #include "app/Settings.h"
 #include "screen/ScreenForm.h"
 #include "platform/PlatformServices.h"
@@ -56,7 +61,31 @@ struct TFigures {
     double OursMs = 0, GrimMs = 0, Ratio = 0;
     bool Done = false;
 };
-TFigures PickSummary, SnapshotSummary;
+TFigures PickSummary, LaunchSummary, SnapshotSummary;
+
+// In a child started with --launch-probe: the monotonic clock at the first paint of the picker's
+// panel goes to standard output, and the child ends at once.
+bool LaunchProbe = false;
+class TLaunchProbe : public QObject {
+public:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Paint && Watched->objectName() == QLatin1String("PanelPickColor")) {
+            timespec now;
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            std::printf("%lld\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
+            std::fflush(stdout);
+            _exit(0);
+        }
+        return false;
+    }
+};
+void InstallLaunchProbe()
+{
+    if (LaunchProbe)
+        qApp->installEventFilter(new TLaunchProbe);
+}
+Q_COREAPP_STARTUP_FUNCTION(InstallLaunchProbe)
 
 class TFirstPaint : public QObject {
 public:
@@ -74,14 +103,14 @@ public:
     }
 };
 
-// grim writing a PNG of the whole layout to FILE, as the portal's backend runs it; seconds, or
-// a negative number when it failed.
+// grim writing a PPM picture of the whole layout to FILE; seconds, or a negative number when it
+// failed.
 double GrimToFile(const std::string& File)
 {
     const auto t = Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
-        execlp("grim", "grim", "--", File.c_str(), static_cast<char*>(nullptr));
+        execlp("grim", "grim", "-t", "ppm", "--", File.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = 0;
@@ -116,7 +145,7 @@ void BM_PickAgainstGrim(benchmark::State& State)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     Settle(300);
 
-    const std::string shot = dir.filePath(QStringLiteral("grim.png")).toStdString();
+    const std::string shot = dir.filePath(QStringLiteral("grim.ppm")).toStdString();
     TFirstPaint probe;
     picker.PanelPickColor->installEventFilter(&probe);
     std::vector<double> ours, grim, ratios;
@@ -153,12 +182,69 @@ void BM_PickAgainstGrim(benchmark::State& State)
 }
 BENCHMARK(BM_PickAgainstGrim)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(12);
 
-// The snapshot alone (the portal's answer read into a picture), against grim: the part of the
-// pick above that the portal route costs, without showing the picker.
+// "tintora --pick" from fork and exec to the first paint of the picker's panel (this program
+// started again with --launch-probe runs the command's own code), against grim.
+void BM_LaunchAgainstGrim(benchmark::State& State)
+{
+    QTemporaryDir dir;
+    const std::string shot = dir.filePath(QStringLiteral("grim.ppm")).toStdString();
+    const std::string self = std::filesystem::canonical("/proc/self/exe").string();
+    std::vector<double> ours, grim, ratios;
+    for (auto _ : State) {
+        int out[2];
+        if (pipe(out) != 0) {
+            State.SkipWithError("no pipe");
+            break;
+        }
+        timespec start;
+        clock_gettime(CLOCK_MONOTONIC, &start);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            dup2(out[1], 1);
+            close(out[0]);
+            close(out[1]);
+            execl(self.c_str(), self.c_str(), "--launch-probe", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        std::string text;
+        char buffer[64];
+        ssize_t n;
+        while ((n = read(out[0], buffer, sizeof buffer)) > 0)
+            text.append(buffer, size_t(n));
+        close(out[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (text.empty()) {
+            State.SkipWithError("the picker of the launched command was not shown");
+            break;
+        }
+        const double a = (std::stoll(text) - (start.tv_sec * 1000000000LL + start.tv_nsec)) / 1e9;
+        Settle(100);
+        const double b = GrimToFile(shot);
+        if (b <= 0) {
+            State.SkipWithError("grim could not take a screenshot");
+            break;
+        }
+        State.SetIterationTime(a);
+        ours.push_back(a);
+        grim.push_back(b);
+        ratios.push_back(a / b);
+    }
+    if (!ratios.empty()) {
+        LaunchSummary = {Median(ours) * 1e3, Median(grim) * 1e3, Median(ratios), true};
+        State.counters["grim_ms"] = LaunchSummary.GrimMs;
+        State.counters["times_grim"] = LaunchSummary.Ratio;
+    }
+}
+BENCHMARK(BM_LaunchAgainstGrim)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+
+// The snapshot alone (the route's answer read into a picture), against grim: the part of the pick
+// above that the route costs, without showing the picker.
 void BM_SnapshotAgainstGrim(benchmark::State& State)
 {
     QTemporaryDir dir;
-    const std::string shot = dir.filePath(QStringLiteral("grim.png")).toStdString();
+    const std::string shot = dir.filePath(QStringLiteral("grim.ppm")).toStdString();
     std::vector<double> ours, grim, ratios;
     for (auto _ : State) {
         TDesktopShot picture;
@@ -200,12 +286,16 @@ int RunHere(int argc, char** argv)
     benchmark::Shutdown();
     if (PickSummary.Done)
         std::printf("  click to picker shown with its panel %.1f ms, grim to a file %.1f ms: %.2f times grim "
-                    "(goal <= 1.3)\n",
+                    "(goal <= 0.6)\n",
                     PickSummary.OursMs, PickSummary.GrimMs, PickSummary.Ratio);
+    if (LaunchSummary.Done)
+        std::printf("  tintora --pick launch to picker shown %.1f ms, grim to a file %.1f ms: %.2f times grim "
+                    "(goal <= 0.6)\n",
+                    LaunchSummary.OursMs, LaunchSummary.GrimMs, LaunchSummary.Ratio);
     if (SnapshotSummary.Done)
-        std::printf("  (the snapshot alone through the portal %.1f ms, grim to a file %.1f ms: %.2f times grim)\n",
+        std::printf("  (the snapshot alone %.1f ms, grim to a file %.1f ms: %.2f times grim)\n",
                     SnapshotSummary.OursMs, SnapshotSummary.GrimMs, SnapshotSummary.Ratio);
-    if (!PickSummary.Done && !SnapshotSummary.Done)
+    if (!PickSummary.Done && !LaunchSummary.Done && !SnapshotSummary.Done)
         return 1;
     std::fflush(stdout);
     return 0;
@@ -214,6 +304,13 @@ int RunHere(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--launch-probe") == 0) {
+        LaunchProbe = true;
+        int n = 2;
+        char pick[] = "--pick";
+        char* args[] = {argv[0], pick, nullptr};
+        return RunCommand(ParseCommandLine({QStringLiteral("--pick")}), n, args, false);
+    }
     if (std::getenv("WAYLAND_DISPLAY"))
         return RunHere(argc, argv);
     // Outside a session: the session script starts one per scale and runs this program in it.

@@ -9,6 +9,18 @@
 // The Screenshot portal of the desktop, with its PickColor as the second way.
 ISnapshotService& PortalSnapshotService();
 
+// The direct snapshot routes of a Wayland session, each nullptr where the session does not offer
+// it: wlroots' screen copy (WlrScreencopy.cpp) and KWin's screenshot service (KWinScreenShot.cpp).
+ISnapshotService* WlrScreencopyService();
+ISnapshotService* KWinScreenShotService();
+
+// The desktop's picture from one picture per screen (Images[i] shows Screens[i], upright, at the
+// screen's device resolution): every screen gets its Device rectangle and ratios, placed at the
+// highest scale of all screens so that none overlaps another; the gaps are black. A single screen's
+// picture in Format_RGB32 becomes the desktop's picture as it is, without a copy. Shot.Image stays
+// null where there is no picture.
+void ComposeScreens(QList<TScreenScale>& Screens, const QList<QImage>& Images, TDesktopShot& Shot);
+
 // The monitors as the X server lays them out on the root window (RandR 1.5 monitors): exact
 // device rectangles. Empty without X11 or without the extension.
 QList<QRect> X11RandRMonitors();

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 QRect ScreenDeviceRect(const TScreenScale& Screen)
 {
@@ -301,3 +302,47 @@ QList<TScreenScale> MapScreensOntoPicture(const QList<TScreenScale>& Screens, co
         *Desktop = picture;
     return result;
 }
+
+// ---------------------------------------------------------------------------------------------
+// Pictures of each screen, from a compositor that copies its outputs one by one
+
+// The screens' pictures laid into one picture: each at its own device resolution, placed at the
+// highest scale of all screens so that none overlaps another, the gaps black.
+void ComposeScreens(QList<TScreenScale>& Screens, const QList<QImage>& Images, TDesktopShot& Shot)
+{
+    double scale = 0;
+    for (int i = 0; i < Screens.size(); ++i)
+        scale = std::max(scale, double(Images[i].width()) / std::max(1, Screens[i].Geometry.width()));
+    QRect desktop;
+    for (int i = 0; i < Screens.size(); ++i) {
+        TScreenScale& s = Screens[i];
+        const QPoint origin(int(std::floor(s.Geometry.left() * scale + 0.5)),
+                            int(std::floor(s.Geometry.top() * scale + 0.5)));
+        s.Device = QRect(origin, Images[i].size());
+        s.RatioX = double(Images[i].width()) / std::max(1, s.Geometry.width());
+        s.RatioY = double(Images[i].height()) / std::max(1, s.Geometry.height());
+        desktop = desktop.united(s.Device);
+    }
+    Shot = TDesktopShot();
+    if (desktop.isEmpty())
+        return;
+    if (Images.size() == 1 && Images.front().format() == QImage::Format_RGB32) {
+        Shot.Image = Images.front();
+    } else {
+        QImage picture(desktop.size(), QImage::Format_RGB32);
+        if (picture.isNull())
+            return;
+        picture.fill(Qt::black);
+        for (int i = 0; i < Screens.size(); ++i) {
+            const QImage u = Images[i].convertToFormat(QImage::Format_RGB32);
+            const QPoint at = Screens[i].Device.topLeft() - desktop.topLeft();
+            const size_t rowBytes = size_t(u.width()) * 4;
+            for (int y = 0; y < u.height(); ++y)
+                std::memcpy(picture.scanLine(at.y() + y) + size_t(at.x()) * 4, u.constScanLine(y), rowBytes);
+        }
+        Shot.Image = std::move(picture);
+    }
+    Shot.Screens = Screens;
+    Shot.Desktop = desktop;
+}
+

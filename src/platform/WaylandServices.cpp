@@ -1,6 +1,9 @@
 // The screen pick's services on Wayland. A client may neither read the screen nor know or move the
 // pointer outside its own windows, so:
-//   - the snapshot comes from the desktop portal (PortalSnapshot.cpp);
+//   - the snapshot comes from the compositor: straight from it where the session offers a direct
+//     route (wlroots' screen copy, KWin's screenshot service; chosen once, at the first pick),
+//     else, and whenever the direct route fails, from the desktop portal (PortalSnapshot.cpp),
+//     whose PickColor is the second way;
 //   - the pointer is known only from the picker's own events and cannot be warped;
 //   - the picker is one full-screen surface per monitor.
 #include "platform/PlatformInternal.h"
@@ -10,6 +13,67 @@
 #include <QWindow>
 
 namespace {
+// The direct route first, then the portal. TINTORA_SNAPSHOT_ROUTE=portal leaves the direct routes
+// out (to compare the routes, or where a compositor's direct route misbehaves).
+class TWaylandSnapshot : public ISnapshotService {
+public:
+    TCaptureStatus Capture(TDesktopShot& Shot, QString& Why) override
+    {
+        if (DirectCapture(Shot) != TCaptureStatus::Failed)
+            return FDirectStatus;
+        return PortalSnapshotService().Capture(Shot, Why);
+    }
+
+    // The direct route answers at once; only the portal, where it has to take over, answers
+    // later from the event loop.
+    void StartCapture(TCaptureDone Done) override
+    {
+        TDesktopShot shot;
+        if (DirectCapture(shot) != TCaptureStatus::Failed) {
+            Done(FDirectStatus, shot, QString());
+            return;
+        }
+        PortalSnapshotService().StartCapture(std::move(Done));
+    }
+
+    void AbandonCapture() override { PortalSnapshotService().AbandonCapture(); }
+
+    TCaptureStatus PickColor(TColor& Color, QString& Why) override
+    {
+        return PortalSnapshotService().PickColor(Color, Why);
+    }
+
+private:
+    bool FChosen = false;
+    ISnapshotService* FDirect = nullptr;
+    TCaptureStatus FDirectStatus = TCaptureStatus::Failed;
+
+    // The direct route's picture; Failed where there is no such route or it failed, and then the
+    // portal takes over (the direct route's own reason is not the user's concern).
+    TCaptureStatus DirectCapture(TDesktopShot& Shot)
+    {
+        if (!FChosen) {
+            FChosen = true;
+            FDirect = ChooseDirectRoute();
+        }
+        FDirectStatus = TCaptureStatus::Failed;
+        if (FDirect) {
+            QString directWhy;
+            FDirectStatus = FDirect->Capture(Shot, directWhy);
+        }
+        return FDirectStatus;
+    }
+
+    static ISnapshotService* ChooseDirectRoute()
+    {
+        if (qgetenv("TINTORA_SNAPSHOT_ROUTE") == "portal")
+            return nullptr;
+        if (ISnapshotService* wlr = WlrScreencopyService())
+            return wlr;
+        return KWinScreenShotService();
+    }
+};
+
 class TWaylandPointer : public IPointerService {
 public:
     bool GetPos(QPoint&) override { return false; }
@@ -68,7 +132,8 @@ TPlatformServices& WaylandPlatformServices()
 {
     static TWaylandPointer pointer;
     static TWaylandPickerWindow window;
-    static TPlatformServices services{&PortalSnapshotService(), &pointer, &window, true};
+    static TWaylandSnapshot snapshot;
+    static TPlatformServices services{&snapshot, &pointer, &window, true};
     return services;
 }
 

@@ -65,18 +65,23 @@ wl_has_name() {  # wl_has_name BUS-NAME: true when someone owns the name on the 
     --method org.freedesktop.DBus.NameHasOwner "$1" 2>/dev/null | grep -q true
 }
 
-# wl_start SCALE [--no-portal] [--mode WxH] [--second-output WxH]: starts the session with one
-# output HEADLESS-1 of WxH device pixels (default 1920x1200) at SCALE (and with --second-output a
-# second one, HEADLESS-2, at the same scale to its right), and, unless --no-portal, PipeWire and
-# the portal.
+# wl_start SCALE [--no-portal] [--no-access] [--mode WxH] [--transform DEGREES]
+#          [--second-output WxH [--second-scale S]]: starts the session with one output HEADLESS-1
+# of WxH device pixels (default 1920x1200) at SCALE, turned by DEGREES (90, 180, 270), and with
+# --second-output a second one, HEADLESS-2, at SCALE (or S) to its right; unless --no-portal,
+# PipeWire and the portal (with --no-access without the stand-in for the Access backend, so that
+# the portal offers no Screenshot interface, as on a plain wlroots desktop).
 wl_start() {
-  local scale=$1 portal=1 mode=1920x1200 second=""
+  local scale=$1 portal=1 access=1 mode=1920x1200 second="" second_scale="" transform=normal
   shift
   while [ $# -gt 0 ]; do
     case $1 in
       --no-portal) portal=0 ;;
+      --no-access) access=0 ;;
       --mode) mode=$2; shift ;;
+      --transform) transform=$2; shift ;;
       --second-output) second=$2; shift ;;
+      --second-scale) second_scale=$2; shift ;;
       *) e2e_fail "wl_start: unknown option $1" ;;
     esac
     shift
@@ -92,8 +97,9 @@ wl_start() {
   # The portal offers its Screenshot interface only when some backend also declares the Access
   # interface (on a full desktop the GTK backend does); this declaration stands in for it.
   cp /usr/share/xdg-desktop-portal/portals/wlr.portal "$WL_DIR/portals/"
-  printf '[portal]\nDBusName=org.freedesktop.impl.portal.desktop.wlr\nInterfaces=org.freedesktop.impl.portal.Access;\nUseIn=sway;\n' \
-    >"$WL_DIR/portals/access.portal"
+  [ "$access" = 0 ] ||
+    printf '[portal]\nDBusName=org.freedesktop.impl.portal.desktop.wlr\nInterfaces=org.freedesktop.impl.portal.Access;\nUseIn=sway;\n' \
+      >"$WL_DIR/portals/access.portal"
   cat >"$WL_DIR/bus.conf" <<EOF
 <!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
@@ -111,7 +117,7 @@ wl_start() {
 EOF
   cat >"$WL_DIR/sway.conf" <<EOF
 xwayland disable
-output HEADLESS-1 mode $mode scale $scale position 0 0
+output HEADLESS-1 mode $mode scale $scale transform $transform position 0 0
 default_border none
 default_floating_border none
 focus_follows_mouse no
@@ -119,7 +125,10 @@ workspace 1 output HEADLESS-1
 for_window [title="^Tintora\$"] floating enable, move position 0 0
 EOF
   if [ -n "$second" ]; then
-    echo "output HEADLESS-2 mode $second scale $scale position $(awk -v w="${mode%x*}" -v s="$scale" 'BEGIN { printf "%d", w / s }') 0" \
+    # Right of the first output's logical width (its height when it is turned by a quarter).
+    local across=${mode%x*}
+    case $transform in 90|270) across=${mode#*x} ;; esac
+    echo "output HEADLESS-2 mode $second scale ${second_scale:-$scale} position $(awk -v w="$across" -v s="$scale" 'BEGIN { printf "%d", w / s }') 0" \
       >>"$WL_DIR/sway.conf"
   fi
   chown -R "$WL_UID:$WL_GID" "$WL_DIR"

@@ -23,7 +23,8 @@ start_app() {
   printf '\xEF\xBB\xBF[General]\r\nHideOnPick=0\r\nColorToClipboard=1\r\nSelectedColor=16777215\r\nColorToClipboardFormat=7\r\n' \
     >"$WL_DIR/bin/tintora.ini"
   chown "$WL_UID:$WL_GID" "$WL_DIR/bin/tintora.ini"
-  wl_spawn "$WL_DIR/tintora.log" env QT_QPA_PLATFORM=wayland "$WL_DIR/bin/tintora"
+  # The portal route alone: the compositor's direct route would take the picture first.
+  wl_spawn "$WL_DIR/tintora.log" env QT_QPA_PLATFORM=wayland TINTORA_SNAPSHOT_ROUTE=portal "$WL_DIR/bin/tintora"
   APP_PID=$WL_LAST_PID
   wl_wait "the main window did not appear ($CASE)" 20 main_window
   sleep 0.3

@@ -4,6 +4,7 @@
 // to the device pixel under them).
 #include <gtest/gtest.h>
 
+#include "platform/PlatformInternal.h"
 #include "platform/PlatformServices.h"
 
 namespace {
@@ -167,5 +168,53 @@ TEST(RandRRectangles, ExactMonitorRectanglesReplaceTheRoundedProduct)
     EXPECT_EQ(LogicalToDevice(two, QPointF(1366 + 0.4, 3)), QPoint(1366, 4));
     EXPECT_EQ(LogicalToDevice(two, QPointF(1366 + 910.9, 3)), QPoint(2731, 4));
     EXPECT_EQ(DeviceToLogical(two, QPoint(1369, 3)), QPointF(1368, 2));
+}
+
+// The direct routes' pictures, one per monitor at its own device resolution, laid into one: with
+// a scale-1 monitor left of a scale-2 one, each keeps its own pixels, and fractional pointer
+// positions on either land on the device pixel under them in that monitor's own picture.
+TEST(ComposeScreens, EveryMonitorKeepsItsOwnDevicePixels)
+{
+    auto picture = [](QSize Size, int Tag) {
+        QImage image(Size, QImage::Format_RGB32);
+        for (int y = 0; y < Size.height(); ++y)
+            for (int x = 0; x < Size.width(); ++x)
+                image.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, Tag));
+        return image;
+    };
+    // Logical: 100 x 50 at scale 1, then 50 x 25 at scale 2 (100 x 50 device pixels) to its right.
+    QList<TScreenScale> screens = {{QRect(0, 0, 100, 50), 1, QRect(), 0, 0}, {QRect(100, 0, 50, 25), 2, QRect(), 0, 0}};
+    const QList<QImage> images = {picture(QSize(100, 50), 1), picture(QSize(100, 50), 2)};
+    TDesktopShot shot;
+    ComposeScreens(screens, images, shot);
+    ASSERT_FALSE(shot.Image.isNull());
+    ASSERT_EQ(shot.Screens.size(), 2);
+    // Laid out at the highest scale: the second monitor starts at 2 x 100, nothing overlaps.
+    EXPECT_EQ(shot.Screens[0].Device, QRect(0, 0, 100, 50));
+    EXPECT_EQ(shot.Screens[1].Device, QRect(200, 0, 100, 50));
+    EXPECT_EQ(shot.Desktop, QRect(0, 0, 300, 50));
+    EXPECT_EQ(shot.Image.size(), QSize(300, 50));
+    struct Case {
+        QPointF Logical;
+        QPoint Device; // in the monitor's own picture
+        int Tag;
+    };
+    const Case cases[] = {
+        {{0.5, 0.5}, {0, 0}, 1},          {{99.9, 49.9}, {99, 49}, 1}, {{37.2, 11.7}, {37, 11}, 1},
+        {{100.0, 0.0}, {0, 0}, 2},        {{100.5, 0.5}, {1, 1}, 2},   {{125.3, 10.2}, {50, 20}, 2},
+        {{149.99, 24.99}, {99, 49}, 2},
+    };
+    for (const Case& c : cases) {
+        const QPoint d = LogicalToDevice(shot.Screens, c.Logical);
+        const QPoint inPicture = d - shot.Desktop.topLeft();
+        ASSERT_TRUE(shot.Image.rect().contains(inPicture)) << c.Logical.x() << "," << c.Logical.y();
+        EXPECT_EQ(shot.Image.pixel(inPicture), qRgb(c.Device.x(), c.Device.y(), c.Tag))
+            << c.Logical.x() << "," << c.Logical.y();
+    }
+    // A monitor alone keeps its picture, without a copy.
+    QList<TScreenScale> one = {{QRect(0, 0, 100, 50), 1, QRect(), 0, 0}};
+    TDesktopShot single;
+    ComposeScreens(one, {images[0]}, single);
+    EXPECT_EQ(single.Image.constBits(), images[0].constBits());
 }
 } // namespace
