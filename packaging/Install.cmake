@@ -50,7 +50,17 @@ if(NOT TINTORA_SCREENSHOT_URL STREQUAL "")
 endif()
 configure_file(${pkg}/app.desktop.in ${gen}/${TINTORA_APP_ID}.desktop @ONLY)
 configure_file(${pkg}/app.metainfo.xml.in ${gen}/${TINTORA_APP_ID}.metainfo.xml @ONLY)
-install(FILES ${gen}/${TINTORA_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The installed entry names the program by its absolute path: KWin grants its screenshot service
+# (the entry's X-KDE-DBUS-Restricted-Interfaces) only to the program whose path the entry's Exec
+# names. The path is known only at install time (the package installs under /usr, a plain
+# install under CMAKE_INSTALL_PREFIX).
+install(CODE "
+  file(READ \"${gen}/${TINTORA_APP_ID}.desktop\" entry)
+  string(REPLACE \"\nExec=tintora\n\" \"\nExec=\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/tintora\n\" entry \"\${entry}\")
+  set(target \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications/${TINTORA_APP_ID}.desktop\")
+  message(STATUS \"Installing: \${target}\")
+  file(WRITE \"\${target}\" \"\${entry}\")
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${target}\")")
 install(FILES ${gen}/${TINTORA_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 foreach(size 16 22 24 32 48 64 128 256)
