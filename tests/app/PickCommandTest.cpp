@@ -36,7 +36,7 @@ TEST(CommandLine, ReadsTheOptionsAndRefusesEverythingElse)
         {{"-V"}, C::cmVersion},
         {{"-v"}, C::cmVersion},
         // The toolkit's options are passed over, with their values.
-        {{"-platform", "xcb", "--pick", "--clipboard"}, C::cmPick, false, cfHTMLHash, true},
+        {{"-platform", "xcb", "--pick", "--clipboard"}, C::cmPick, false, TNotation::HTMLHash, true},
         {{"-display", ":1", "-reverse", "-style=fusion"}, C::cmWindow},
         {{"--pick", "-name", "--clipboard"}, C::cmPick},
         {{"-session", "id", "-h"}, C::cmHelp},
