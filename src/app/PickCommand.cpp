@@ -209,9 +209,13 @@ int RunPick(const TCommandLine& Command)
 int RunPickWithNewApp(const TCommandLine& Command, int& Argc, char** Argv)
 {
     PreviousHandler = qInstallMessageHandler(PickStartHandler);
+    // The font configuration (for the picker's readout) loads meanwhile the application object
+    // connects to the display.
+    TFontConfigWarmUp fonts;
     QApplication app(Argc, Argv);
     QApplication::setApplicationName(QStringLiteral("Tintora"));
     EndPickStart();
+    fonts.Finish();
     return RunPick(Command);
 }
 

@@ -65,8 +65,11 @@ bool GetDeviceCursorPos(QPoint& Pos);
 // Moves the pointer to a global device pixel; the window system reports it as a pointer move.
 void SetDeviceCursorPos(const QPoint& Pos);
 
-// Asks every top-level window on the desktop to repaint, waiting at most 1000 ms.
-void BroadcastPaint();
+// Asks every top-level window on the desktop to repaint, waiting at most 1000 ms. With Hidden,
+// the top-level window that was just taken off the screen (WaitUntilUnmapped): on X11 the wait
+// ends as soon as the screen area that it uncovered has been drawn again by the windows that lie
+// there (the Damage extension reports their drawing), and lasts at most 100 ms.
+void BroadcastPaint(QWidget* Hidden = nullptr);
 
 // Waits, at most TimeoutMs, until the window system has taken the (hidden) top-level Window off
 // the screen. Returns false when it was still shown at the end of the wait.
