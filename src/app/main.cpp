@@ -22,12 +22,16 @@ namespace {
 // Runs Create once the main window has painted its first frame (right after that paint, from the
 // event loop), or at once when a key or button press comes before it: the windows that
 // the first frame does not show are made then, so they never hold the first frame back and are
-// always there when a command of the main window asks for them.
+// always there when a command of the main window asks for them. A window that is never painted
+// (mapped on a workspace that is not shown, say) gets them after LatestMs all the same, so that
+// a command given through assistive technology finds them too.
 class TAfterFirstFrame : public QObject {
 public:
+    static constexpr int LatestMs = 1000;
     explicit TAfterFirstFrame(std::function<void()> Create) : FCreate(std::move(Create))
     {
         QCoreApplication::instance()->installEventFilter(this);
+        QTimer::singleShot(LatestMs, this, &TAfterFirstFrame::Run);
     }
     void Run()
     {
