@@ -43,7 +43,7 @@ xcb_window_t FirstRoot(xcb_connection_t* C)
 void RoundTrip(xcb_connection_t* C) { std::free(xcb_get_input_focus_reply(C, xcb_get_input_focus(C), nullptr)); }
 
 // Upper bound of the wait for the windows that a hidden window uncovered to repaint. The wait
-// normally ends much earlier, when their drawing has covered the area (see RepaintWait); this
+// normally ends much earlier, when their drawing has covered the area (see TRepaintWait); this
 // bound only matters for a window that does not answer its Expose events.
 constexpr int ExposeLimitMs = 100;
 constexpr int BroadcastLimitMs = 1000;
