@@ -166,8 +166,6 @@ int RunPick(const TCommandLine& Command)
 {
     QApplication::setQuitOnLastWindowClosed(false);
     LoadCustomCursors();
-    LoadSettingsFile(); // read only: this command never writes the settings
-    const TColorFormat format = Command.HasFormat ? Command.Format : ColorToClipboardFormat;
 
     // A warning that the picker would show in a box (a snapshot that could not be taken, say)
     // becomes the failure's line.
@@ -196,6 +194,11 @@ int RunPick(const TCommandLine& Command)
         Report(1, QString());
         return 1;
     }
+    // The settings (the clipboard format, the hash of the web colour) shape only the printed text:
+    // they are read once a colour is picked, not before the picker shows. Read only: this command
+    // never writes the settings.
+    LoadSettingsFile();
+    const TColorFormat format = Command.HasFormat ? Command.Format : ColorToClipboardFormat;
     const QString text = PickedColorText(color, format);
     if (Command.Clipboard)
         QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
