@@ -25,6 +25,7 @@
 #include <emmintrin.h>
 #endif
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 #include <xcb/randr.h>
 #include <xcb/shm.h>
@@ -353,6 +354,12 @@ QImage CaptureShm(xcb_connection_t* C, const TPixelLayout& L, const QRect& R)
     }
 
     if (L.IsRgb32()) {
+        // The pages the server has just filled are mapped here in one go: one fault per page
+        // while the pass below touches a fresh segment costs more than the pass itself. (An
+        // older kernel refuses the advice; the pass then faults them in as before.)
+#ifdef MADV_POPULATE_WRITE
+        ::madvise(segment->Address, segment->Size, MADV_POPULATE_WRITE);
+#endif
         // The segment itself becomes the image's buffer and goes back to the pool with it.
         QImage image(static_cast<uchar*>(segment->Address), R.width(), R.height(), bpl, QImage::Format_RGB32,
                      ReleaseSegment, segment);
