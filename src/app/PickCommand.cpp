@@ -25,6 +25,7 @@
 
 #include "app/AboutForm.h"
 #include "app/Settings.h"
+#include "platform/Desktop.h"
 #include "util/MyCursors.h"
 #include "screen/ScreenForm.h"
 #include "util/MyFunctions.h"
@@ -212,6 +213,9 @@ int RunPick(const TCommandLine& Command)
 int RunPickWithNewApp(const TCommandLine& Command, int& Argc, char** Argv)
 {
     PreviousHandler = qInstallMessageHandler(PickStartHandler);
+    // The screen is read meanwhile the application starts: the picture is the screen as it was
+    // when the command was given, and the picker shows that much sooner.
+    StartEarlyDesktopCapture();
     // The font configuration (for the picker's readout) loads meanwhile the application object
     // connects to the display.
     TFontConfigWarmUp fonts;

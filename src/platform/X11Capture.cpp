@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -450,7 +452,58 @@ QImage CaptureScreens(const QRect& Desktop)
     }
     return image;
 }
+// The early snapshot: the whole root window, read on a connection of its own while the
+// application object is still being made. Used once, by the first capture, where Qt is on X11 and
+// its desktop is exactly that root window; dropped otherwise.
+struct TEarlyShot {
+    std::thread Thread;
+    QImage Image;
+};
+TEarlyShot* EarlyShot = nullptr;
+
+void TakeEarlyShot(TEarlyShot& Shot)
+{
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (!xcb_connection_has_error(c) && xcb_setup_roots_iterator(xcb_get_setup(c)).rem == 1) {
+        TPixelLayout layout;
+        if (ReadLayout(c, layout) && layout.Width > 0 && layout.Height > 0) {
+            Shot.Image = CaptureShm(c, layout, QRect(0, 0, layout.Width, layout.Height));
+            // The segment outlives this connection (the server lets go of it as the connection
+            // closes): it is no longer this connection's to detach or to reuse.
+            for (TShmSegment* s : Segments())
+                if (s->Connection == c)
+                    s->Connection = nullptr;
+        }
+    }
+    xcb_disconnect(c);
+}
+
+// The early snapshot when it fits Desktop; a null image otherwise (and always after the first call).
+QImage TakeEarlyShotFor(const QRect& Desktop)
+{
+    if (!EarlyShot)
+        return QImage();
+    EarlyShot->Thread.join();
+    QImage image = std::move(EarlyShot->Image);
+    delete EarlyShot;
+    EarlyShot = nullptr;
+    if (!X11Connection() || image.isNull() || QRect(QPoint(0, 0), image.size()) != Desktop)
+        return QImage();
+    return image;
+}
 } // namespace
+
+void StartEarlyDesktopCapture()
+{
+    // Only where the application will talk to this X server: not in a Wayland session, not on
+    // another platform chosen by the user.
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (EarlyShot || qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+        (!platform.isEmpty() && !platform.startsWith("xcb")))
+        return;
+    EarlyShot = new TEarlyShot;
+    EarlyShot->Thread = std::thread(TakeEarlyShot, std::ref(*EarlyShot));
+}
 
 void CaptureDesktop(QImage& Bitmap)
 {
@@ -458,10 +511,13 @@ void CaptureDesktop(QImage& Bitmap)
     Bitmap = QImage();
     const QRect desktop = GetDesktopDeviceRect();
     if (desktop.isEmpty()) {
+        TakeEarlyShotFor(QRect());
         Bitmap = QImage();
         return;
     }
-    QImage shot = CaptureX11(desktop);
+    QImage shot = TakeEarlyShotFor(desktop);
+    if (shot.isNull())
+        shot = CaptureX11(desktop);
     if (shot.isNull())
         shot = CaptureScreens(desktop);
     shot.setDevicePixelRatio(1);
