@@ -5,7 +5,7 @@
 set -euo pipefail
 
 run_pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
-          libgl-dev libxkbcommon-dev libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-xtest0-dev qt6-wayland
+          libgl-dev libxkbcommon-dev libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-damage0-dev libxcb-xtest0-dev libfontconfig-dev qt6-wayland
           libwayland-dev libwayland-bin
           fonts-liberation fonts-dejavu-core xdg-utils xvfb xauth xdotool x11-utils)
 # The Wayland end-to-end tests and benchmark: headless compositors (sway; KWin with its desktop

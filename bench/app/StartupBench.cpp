@@ -1,13 +1,19 @@
 // Start-up of the program next to a bare Qt window, in the same run: the time from starting the
-// process to its window being mapped on the X server, and the resident memory once it is shown.
+// process to its window being mapped on the X server, and the resident memory once it is shown;
+// and the time from starting `tintora --pick` to its picker being mapped, against the same bare
+// window.
 //
 // Both programs run on a private Xvfb that this benchmark starts (so no other client maps
 // windows there); the benchmark watches the root window for MapNotify. Both run as copies in a
 // temporary folder, so Tintora finds no settings file beside it and starts as on a first run
 // (it is ended with SIGKILL, so it never writes one).
 //
-// Run: bench_app_startup. It prints the time ratio (goal at most 1.5) and the resident memory
-// (goal under 40 MB) at the end. The two programs are started in turn, pair by pair.
+// The private Xvfb has one screen of 1920 x 1080.
+//
+// Run: bench_app_startup [--compare=PROGRAM]. It prints the time ratios (goals: main window at most
+// 1.3, picker at most 1.6) and the resident memory (goal under 40 MB) at the end. The programs are
+// started in turn, pair by pair. With --compare, another build of the program (an older commit,
+// say) is started in every pair as well, so that both builds are measured in the same run.
 #include <benchmark/benchmark.h>
 
 #include <xcb/xcb.h>
@@ -35,8 +41,10 @@ using Clock = std::chrono::steady_clock;
 pid_t XvfbPid = 0;
 xcb_connection_t* X = nullptr;
 fs::path WorkDir;
+bool HaveCompare = false;
 struct {
-    double Ratio = 0, TintoraMB = 0, BareMB = 0;
+    double Ratio = 0, TintoraMB = 0, BareMB = 0, CompareRatio = 0;
+    double PickRatio = 0, ComparePickRatio = 0;
 } Summary;
 
 bool StartXvfb()
@@ -51,7 +59,7 @@ bool StartXvfb()
         dup2(devnull, STDOUT_FILENO);
         dup2(devnull, STDERR_FILENO);
         const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
                static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -85,7 +93,7 @@ bool ConnectAndWatchRoot()
     return true;
 }
 
-pid_t Spawn(const fs::path& program, const fs::path& folder)
+pid_t Spawn(const fs::path& program, const fs::path& folder, const char* argument)
 {
     const pid_t pid = fork();
     if (pid == 0) {
@@ -94,20 +102,22 @@ pid_t Spawn(const fs::path& program, const fs::path& folder)
         const int devnull = open("/dev/null", O_WRONLY);
         dup2(devnull, STDOUT_FILENO);
         dup2(devnull, STDERR_FILENO);
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        execl(program.c_str(), program.c_str(), argument, static_cast<char*>(nullptr));
         _exit(127);
     }
     return pid;
 }
 
-// Waits for a top-level window to be mapped; false after 20 s.
-bool WaitForMap()
+// Waits for a top-level window to be mapped (an override-redirect one, such as the picker, with
+// OverrideRedirect); false after 20 s.
+bool WaitForMap(bool OverrideRedirect)
 {
     const auto end = Clock::now() + std::chrono::seconds(20);
     while (Clock::now() < end) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(X)) {
             const bool mapped = (event->response_type & 0x7F) == XCB_MAP_NOTIFY &&
-                                !reinterpret_cast<xcb_map_notify_event_t*>(event)->override_redirect;
+                                bool(reinterpret_cast<xcb_map_notify_event_t*>(event)->override_redirect) ==
+                                    OverrideRedirect;
             std::free(event);
             if (mapped)
                 return true;
@@ -145,18 +155,19 @@ struct TLaunch {
     double RssMB = 0;   // resident memory half a second after that
 };
 
-// Starts the program in a fresh folder, waits for its window, measures, and ends it.
-bool Launch(const fs::path& program, TLaunch& result)
+// Starts the program in a fresh folder, waits for its window, measures, and ends it. With Pick,
+// the program is started as `PROGRAM --pick` and its picker is waited for.
+bool Launch(const fs::path& program, TLaunch& result, bool Pick = false)
 {
     const fs::path folder = WorkDir / "run";
     fs::remove_all(folder);
     fs::create_directories(folder);
     Drain();
     const auto start = Clock::now();
-    const pid_t pid = Spawn(program, folder);
-    const bool shown = WaitForMap();
+    const pid_t pid = Spawn(program, folder, Pick ? "--pick" : nullptr);
+    const bool shown = WaitForMap(Pick);
     result.Seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (shown) {
+    if (shown && !Pick) {
         usleep(500 * 1000); // let it paint its first frame before looking at its memory
         result.RssMB = ResidentMB(pid);
     }
@@ -172,14 +183,16 @@ double Median(std::vector<double> v)
     return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// Each iteration starts the bare window and then the program, so that a change in the machine's
-// load during the run affects both alike; the ratio is the median of the per-pair ratios.
+// Each iteration starts the bare window and then the program (and the build to compare with), so
+// that a change in the machine's load affects all alike; the ratio is the median of the per-pair
+// ratios.
 void BM_StartupTintoraVsBareWindow(benchmark::State& state)
 {
-    std::vector<double> ours, bare, ratios, oursRss, bareRss;
+    std::vector<double> ours, bare, ratios, oursRss, bareRss, compareRatios;
     for (auto _ : state) {
-        TLaunch b, t;
-        if (!Launch(WorkDir / "bare_window", b) || !Launch(WorkDir / "tintora", t)) {
+        TLaunch b, t, c;
+        if (!Launch(WorkDir / "bare_window", b) || !Launch(WorkDir / "tintora", t) ||
+            (HaveCompare && !Launch(WorkDir / "compare", c))) {
             state.SkipWithError("a window did not appear");
             return;
         }
@@ -189,20 +202,64 @@ void BM_StartupTintoraVsBareWindow(benchmark::State& state)
         ratios.push_back(t.Seconds / b.Seconds);
         oursRss.push_back(t.RssMB);
         bareRss.push_back(b.RssMB);
+        if (HaveCompare)
+            compareRatios.push_back(c.Seconds / b.Seconds);
     }
     state.counters["tintora_ms"] = Median(ours);
     state.counters["bare_ms"] = Median(bare);
     state.counters["ratio"] = Median(ratios);
     state.counters["tintora_MB"] = Median(oursRss);
     state.counters["bare_MB"] = Median(bareRss);
-    Summary = {Median(ratios), Median(oursRss), Median(bareRss)};
+    Summary.Ratio = Median(ratios);
+    Summary.TintoraMB = Median(oursRss);
+    Summary.BareMB = Median(bareRss);
+    if (HaveCompare)
+        state.counters["compare_ratio"] = Summary.CompareRatio = Median(compareRatios);
 }
 BENCHMARK(BM_StartupTintoraVsBareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// `tintora --pick` from its start to the picker mapped, against the bare window from its start to
+// its window mapped, pair by pair.
+void BM_PickCommandVsBareWindow(benchmark::State& state)
+{
+    std::vector<double> ours, bare, ratios, compareRatios;
+    for (auto _ : state) {
+        TLaunch b, t, c;
+        if (!Launch(WorkDir / "bare_window", b) || !Launch(WorkDir / "tintora", t, true) ||
+            (HaveCompare && !Launch(WorkDir / "compare", c, true))) {
+            state.SkipWithError("a window did not appear");
+            return;
+        }
+        state.SetIterationTime(t.Seconds);
+        ours.push_back(t.Seconds * 1000);
+        bare.push_back(b.Seconds * 1000);
+        ratios.push_back(t.Seconds / b.Seconds);
+        if (HaveCompare)
+            compareRatios.push_back(c.Seconds / b.Seconds);
+    }
+    state.counters["pick_ms"] = Median(ours);
+    state.counters["bare_ms"] = Median(bare);
+    state.counters["ratio"] = Summary.PickRatio = Median(ratios);
+    if (HaveCompare)
+        state.counters["compare_ratio"] = Summary.ComparePickRatio = Median(compareRatios);
+}
+BENCHMARK(BM_PickCommandVsBareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // --compare=PROGRAM: another build, started in every pair too.
+    std::string compare;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--compare=", 10) == 0) {
+            compare = argv[i] + 10;
+            for (int j = i; j < argc; ++j)
+                argv[j] = argv[j + 1];
+            --argc;
+            break;
+        }
+    }
     benchmark::Initialize(&argc, argv);
     if (!StartXvfb() || !ConnectAndWatchRoot()) {
         std::fprintf(stderr, "could not start a private Xvfb\n");
@@ -214,6 +271,10 @@ int main(int argc, char** argv)
     WorkDir = mkdtemp(tmpl);
     fs::copy_file(TINTORA_BIN, WorkDir / "tintora");
     fs::copy_file(BARE_WINDOW_BIN, WorkDir / "bare_window");
+    if (!compare.empty()) {
+        fs::copy_file(compare, WorkDir / "compare");
+        HaveCompare = true;
+    }
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -224,10 +285,18 @@ int main(int argc, char** argv)
     fs::remove_all(WorkDir);
 
     if (Summary.Ratio > 0) {
-        std::printf("start-up time ratio (tintora / bare window, median of pairs): %.2f  (goal <= 1.5)\n",
+        std::printf("start-up time ratio (tintora / bare window, median of pairs): %.2f  (goal <= 1.3)\n",
                     Summary.Ratio);
+        if (HaveCompare)
+            std::printf("  the build compared with: %.2f\n", Summary.CompareRatio);
         std::printf("resident memory: tintora %.1f MB, bare window %.1f MB  (goal: tintora under 40 MB)\n",
                     Summary.TintoraMB, Summary.BareMB);
+    }
+    if (Summary.PickRatio > 0) {
+        std::printf("tintora --pick to picker mapped / bare window, median of pairs: %.2f  (goal <= 1.6)\n",
+                    Summary.PickRatio);
+        if (HaveCompare)
+            std::printf("  the build compared with: %.2f\n", Summary.ComparePickRatio);
     }
     return 0;
 }

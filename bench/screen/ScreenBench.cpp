@@ -6,7 +6,9 @@
 //              system's paint), against reading one pixel per move from a snapshot pixmap
 //              through QPixmap::copy(x, y, 1, 1).toImage() (goal: at least 10 times cheaper);
 //   latency    the time from the click on "Pick from Screen" to the first paint of the picker's
-//              panel, with HideOnPick off and on (a figure, no baseline).
+//              panel, with HideOnPick off and on (a figure, no baseline); with HideOnPick on
+//              once with only the root window below the main window and once with a window
+//              below it that has to repaint the uncovered area before the snapshot.
 //
 // The ratios are medians of paired measurements (ours, then the baseline, alternately), so a
 // change in the machine's load affects both alike.
@@ -17,12 +19,14 @@
 // Google Benchmark's own options (--benchmark_filter=...) pass through.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWidget>
 #include <QWindow>
 #include <benchmark/benchmark.h>
 
@@ -57,7 +61,7 @@ double Seconds(Clock::time_point From) { return std::chrono::duration<double>(Cl
 struct TSummary {
     double CaptureRatio = 0, CaptureMs = 0, GrabMs = 0;
     double PointerRatio = 0, UpdateUs = 0, PixmapUs = 0, PixmapMagnifierUs = 0;
-    double LatencyMs[2] = {0, 0};
+    double LatencyMs[3] = {0, 0, 0};
 } Summary;
 
 // ---------------------------------------------------------------------------------------------
@@ -193,6 +197,16 @@ void BM_ClickToPanelShown(benchmark::State& State)
     QTemporaryDir dir;
     SetSettingsFileNameForTests(dir.filePath(QStringLiteral("tintora.ini")));
     HideOnPick = State.range(0) != 0;
+    // Arg 2: a window covers the desktop below the main window and repaints what it uncovers.
+    QWidget below(nullptr, Qt::FramelessWindowHint);
+    if (State.range(0) == 2) {
+        below.setAutoFillBackground(true);
+        QPalette palette = below.palette();
+        palette.setColor(QPalette::Window, QColor(0x33, 0x66, 0x99));
+        below.setPalette(palette);
+        below.setGeometry(QGuiApplication::primaryScreen()->geometry());
+        below.show();
+    }
     TFormMain main;
     FormMain = &main;
     TFormScreen picker;
@@ -219,7 +233,7 @@ void BM_ClickToPanelShown(benchmark::State& State)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     picker.PanelPickColor->removeEventFilter(&probe);
-    Summary.LatencyMs[HideOnPick ? 1 : 0] = Median(times) * 1e3;
+    Summary.LatencyMs[State.range(0)] = Median(times) * 1e3;
     FormScreen = nullptr;
     FormMain = nullptr;
     HideOnPick = false;
@@ -229,6 +243,7 @@ BENCHMARK(BM_ClickToPanelShown)
     ->ArgName("HideOnPick")
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(15);
@@ -257,8 +272,9 @@ int RunHere(int argc, char** argv)
         std::printf("  (a 21 x 21 square through QPixmap::copy(...).toImage().scaled(84, 84): %.2f us)\n",
                     Summary.PixmapMagnifierUs);
     if (Summary.LatencyMs[0] > 0 || Summary.LatencyMs[1] > 0)
-        std::printf("  click to picker shown with its panel: %.1f ms (HideOnPick off), %.1f ms (HideOnPick on)\n",
-                    Summary.LatencyMs[0], Summary.LatencyMs[1]);
+        std::printf("  click to picker shown with its panel: %.1f ms (HideOnPick off), %.1f ms (HideOnPick on), "
+                    "%.1f ms (HideOnPick on, a window below that repaints; goal <= 40 at 1920x1080)\n",
+                    Summary.LatencyMs[0], Summary.LatencyMs[1], Summary.LatencyMs[2]);
     std::fflush(stdout);
     return 0;
 }

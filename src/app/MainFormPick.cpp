@@ -71,7 +71,7 @@ void TFormMain::HideMainFormForPick()
     SetTransitionsDisabled(this, true);
     hide();
     WaitUntilUnmapped(this, UnmapTimeoutMs);
-    BroadcastPaint();
+    BroadcastPaint(this);
 }
 
 void TFormMain::RestoreMainFormAfterPick()

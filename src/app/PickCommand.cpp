@@ -26,6 +26,7 @@
 #include "app/AboutForm.h"
 #include "app/RecentColors.h"
 #include "app/Settings.h"
+#include "platform/Desktop.h"
 #include "util/MyCursors.h"
 #include "screen/ScreenForm.h"
 #include "util/MyFunctions.h"
@@ -194,8 +195,17 @@ int RunPick(const TCommandLine& Command)
 {
     QApplication::setQuitOnLastWindowClosed(false);
     LoadCustomCursors();
-    LoadSettingsFile(); // read only: this command never writes the settings
-    const TNotation format = Command.HasFormat ? Command.Format : NotationOfFormat(ColorToClipboardFormat);
+    // The settings (the clipboard format, the hash of the web colour) shape only the printed text:
+    // they are read when the first text is made, once a colour is picked, not before the picker
+    // shows. Read only: this command never writes the settings.
+    bool settingsRead = false;
+    const auto format = [&] {
+        if (!settingsRead) {
+            LoadSettingsFile();
+            settingsRead = true;
+        }
+        return Command.HasFormat ? Command.Format : NotationOfFormat(ColorToClipboardFormat);
+    };
 
     // A warning that the picker would show in a box (a snapshot that could not be taken, say)
     // becomes the failure's line.
@@ -211,7 +221,7 @@ int RunPick(const TCommandLine& Command)
         // only the focused program set it.
         const auto copy = [&](TColor Picked) {
             if (Command.Clipboard)
-                QGuiApplication::clipboard()->setText(PickedColorText(Picked, format), QClipboard::Clipboard);
+                QGuiApplication::clipboard()->setText(PickedColorText(Picked, format()), QClipboard::Clipboard);
         };
         outcome = PickFromScreen(picker, color, why, {}, copy);
         if (!why.isEmpty())
@@ -232,7 +242,7 @@ int RunPick(const TCommandLine& Command)
     }
     // The picked colour joins the recent colours (their own file; the settings stay unwritten).
     TRecentColors().Add(color);
-    const QString text = PickedColorText(color, format);
+    const QString text = PickedColorText(color, format());
     if (Command.Clipboard && QGuiApplication::clipboard()->text(QClipboard::Clipboard) != text)
         QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard); // the desktop's own picker
     Report(0, text);
@@ -245,9 +255,16 @@ int RunPick(const TCommandLine& Command)
 int RunPickWithNewApp(const TCommandLine& Command, int& Argc, char** Argv)
 {
     PreviousHandler = qInstallMessageHandler(PickStartHandler);
+    // The screen is read meanwhile the application starts: the picture is the screen as it was
+    // when the command was given, and the picker shows that much sooner.
+    StartEarlyDesktopCapture();
+    // The font configuration (for the picker's readout) loads meanwhile the application object
+    // connects to the display.
+    TFontConfigWarmUp fonts;
     QApplication app(Argc, Argv);
     QApplication::setApplicationName(QStringLiteral("Tintora"));
     EndPickStart();
+    fonts.Finish();
     return RunPick(Command);
 }
 

@@ -2,6 +2,10 @@
 // message loop. Command-line options (--pick, --help, --version) run instead of the windows.
 #include <QApplication>
 #include <QStringList>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
 
 #include "BuildConfig.h"
 #include "app/AboutForm.h"
@@ -10,8 +14,59 @@
 #include "app/PickCommand.h"
 #include "app/SettingsForm.h"
 #include "util/MyCursors.h"
+#include "util/MyFunctions.h"
 #include "screen/ScreenForm.h"
 #include "platform/PlatformServices.h"
+
+namespace {
+// Runs Create once the main window has painted its first frame (right after that paint, from the
+// event loop), or at once when a key or button press comes before it: the windows that
+// the first frame does not show are made then, so they never hold the first frame back and are
+// always there when a command of the main window asks for them. A window that is never painted
+// (mapped on a workspace that is not shown, say) gets them after LatestMs all the same, so that
+// a command given through assistive technology finds them too.
+class TAfterFirstFrame : public QObject {
+public:
+    static constexpr int LatestMs = 1000;
+    explicit TAfterFirstFrame(std::function<void()> Create) : FCreate(std::move(Create))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+        QTimer::singleShot(LatestMs, this, &TAfterFirstFrame::Run);
+    }
+    void Run()
+    {
+        if (!FCreate)
+            return;
+        QCoreApplication::instance()->removeEventFilter(this);
+        const std::function<void()> create = std::move(FCreate);
+        FCreate = nullptr;
+        create();
+    }
+    bool eventFilter(QObject*, QEvent* Event) override
+    {
+        switch (Event->type()) {
+        case QEvent::Paint:
+            if (!FScheduled) {
+                FScheduled = true;
+                QTimer::singleShot(0, this, &TAfterFirstFrame::Run);
+            }
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+            Run();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> FCreate;
+    bool FScheduled = false;
+};
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -33,6 +88,8 @@ int main(int argc, char** argv)
         if (command.Mode != TCommandLine::cmWindow)
             return RunCommand(command, argc, argv, false);
     }
+    // The font configuration loads meanwhile the application object connects to the display.
+    TFontConfigWarmUp fonts;
     QApplication app(argc, argv);
     // The screen pick's services for this platform, chosen once.
     PlatformServices();
@@ -41,11 +98,16 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral(TINTORA_APP_ID));
     LoadCustomCursors();
 
+    fonts.Finish();
     // Creating the main window reads the settings and selects the stored colour.
     FormMain = new TFormMain;
-    FormScreen = new TFormScreen;
-    FormAbout = new TFormAbout(FormMain);
-    FormSettings = new TFormSettings(FormMain);
+    // The picker, the About box and the settings dialog follow, in this order, right after the
+    // main window's first frame.
+    TAfterFirstFrame others([] {
+        FormScreen = new TFormScreen;
+        FormAbout = new TFormAbout(FormMain);
+        FormSettings = new TFormSettings(FormMain);
+    });
 
     CloseOnSessionEnd(FormMain);
     FormMain->show();

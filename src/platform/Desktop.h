@@ -16,6 +16,10 @@ class QWidget;
 // Copies the whole virtual desktop into Bitmap: afterwards its size is the desktop's size in
 // device pixels and its pixel (x, y) is the screen pixel (x + desktop left, y + desktop top).
 void CaptureDesktop(QImage& Bitmap);
+// Starts reading the X11 root window on a thread of its own, before the application object
+// exists, for a process that shows the picker at once (`--pick`): the first CaptureDesktop takes
+// that picture when it covers the whole desktop. Does nothing outside X11.
+void StartEarlyDesktopCapture();
 
 // Device pixels. Every screen keeps its top-left corner where Qt reports it (on X11 that is the
 // monitor's origin on the root window) and measures device pixels from there: a screen whose
@@ -65,8 +69,11 @@ bool GetDeviceCursorPos(QPoint& Pos);
 // Moves the pointer to a global device pixel; the window system reports it as a pointer move.
 void SetDeviceCursorPos(const QPoint& Pos);
 
-// Asks every top-level window on the desktop to repaint, waiting at most 1000 ms.
-void BroadcastPaint();
+// Asks every top-level window on the desktop to repaint, waiting at most 1000 ms. With Hidden,
+// the top-level window that was just taken off the screen (WaitUntilUnmapped): on X11 the wait
+// ends as soon as the screen area that it uncovered has been drawn again by the windows that lie
+// there (the Damage extension reports their drawing), and lasts at most 100 ms.
+void BroadcastPaint(QWidget* Hidden = nullptr);
 
 // Waits, at most TimeoutMs, until the window system has taken the (hidden) top-level Window off
 // the screen. Returns false when it was still shown at the end of the wait.

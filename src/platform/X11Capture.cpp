@@ -19,12 +19,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 #include <xcb/randr.h>
 #include <xcb/shm.h>
@@ -353,6 +356,12 @@ QImage CaptureShm(xcb_connection_t* C, const TPixelLayout& L, const QRect& R)
     }
 
     if (L.IsRgb32()) {
+        // The pages the server has just filled are mapped here in one go: one fault per page
+        // while the pass below touches a fresh segment costs more than the pass itself. (An
+        // older kernel refuses the advice; the pass then faults them in as before.)
+#ifdef MADV_POPULATE_WRITE
+        ::madvise(segment->Address, segment->Size, MADV_POPULATE_WRITE);
+#endif
         // The segment itself becomes the image's buffer and goes back to the pool with it.
         QImage image(static_cast<uchar*>(segment->Address), R.width(), R.height(), bpl, QImage::Format_RGB32,
                      ReleaseSegment, segment);
@@ -443,7 +452,58 @@ QImage CaptureScreens(const QRect& Desktop)
     }
     return image;
 }
+// The early snapshot: the whole root window, read on a connection of its own while the
+// application object is still being made. Used once, by the first capture, where Qt is on X11 and
+// its desktop is exactly that root window; dropped otherwise.
+struct TEarlyShot {
+    std::thread Thread;
+    QImage Image;
+};
+TEarlyShot* EarlyShot = nullptr;
+
+void TakeEarlyShot(TEarlyShot& Shot)
+{
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (!xcb_connection_has_error(c) && xcb_setup_roots_iterator(xcb_get_setup(c)).rem == 1) {
+        TPixelLayout layout;
+        if (ReadLayout(c, layout) && layout.Width > 0 && layout.Height > 0) {
+            Shot.Image = CaptureShm(c, layout, QRect(0, 0, layout.Width, layout.Height));
+            // The segment outlives this connection (the server lets go of it as the connection
+            // closes): it is no longer this connection's to detach or to reuse.
+            for (TShmSegment* s : Segments())
+                if (s->Connection == c)
+                    s->Connection = nullptr;
+        }
+    }
+    xcb_disconnect(c);
+}
+
+// The early snapshot when it fits Desktop; a null image otherwise (and always after the first call).
+QImage TakeEarlyShotFor(const QRect& Desktop)
+{
+    if (!EarlyShot)
+        return QImage();
+    EarlyShot->Thread.join();
+    QImage image = std::move(EarlyShot->Image);
+    delete EarlyShot;
+    EarlyShot = nullptr;
+    if (!X11Connection() || image.isNull() || QRect(QPoint(0, 0), image.size()) != Desktop)
+        return QImage();
+    return image;
+}
 } // namespace
+
+void StartEarlyDesktopCapture()
+{
+    // Only where the application will talk to this X server: not in a Wayland session, not on
+    // another platform chosen by the user.
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (EarlyShot || qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+        (!platform.isEmpty() && !platform.startsWith("xcb")))
+        return;
+    EarlyShot = new TEarlyShot;
+    EarlyShot->Thread = std::thread(TakeEarlyShot, std::ref(*EarlyShot));
+}
 
 void CaptureDesktop(QImage& Bitmap)
 {
@@ -451,10 +511,13 @@ void CaptureDesktop(QImage& Bitmap)
     Bitmap = QImage();
     const QRect desktop = GetDesktopDeviceRect();
     if (desktop.isEmpty()) {
+        TakeEarlyShotFor(QRect());
         Bitmap = QImage();
         return;
     }
-    QImage shot = CaptureX11(desktop);
+    QImage shot = TakeEarlyShotFor(desktop);
+    if (shot.isNull())
+        shot = CaptureX11(desktop);
     if (shot.isNull())
         shot = CaptureScreens(desktop);
     shot.setDevicePixelRatio(1);

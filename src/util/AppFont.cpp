@@ -2,6 +2,8 @@
 
 #include <QFontDatabase>
 
+#include <fontconfig/fontconfig.h>
+
 namespace {
 QString UiFamily()
 {
@@ -26,4 +28,19 @@ QFont TintoraFont(int PixelHeight, bool Bold)
     f.setPixelSize(PixelHeight);
     f.setBold(Bold);
     return f;
+}
+
+// Reading the font configuration is the largest single step of a cold start (some tens of files
+// parsed, the font caches mapped). Nothing of it needs the window system, so it runs on a thread
+// of its own while the application object connects to the display; the library keeps one
+// configuration per process and takes whichever load finishes first, so a font lookup that
+// comes early is still right.
+TFontConfigWarmUp::TFontConfigWarmUp() : FThread([] { FcInit(); }) {}
+
+TFontConfigWarmUp::~TFontConfigWarmUp() { Finish(); }
+
+void TFontConfigWarmUp::Finish()
+{
+    if (FThread.joinable())
+        FThread.join();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <thread>
 
 #include <QFont>
 #include <QIcon>
@@ -31,6 +32,21 @@ void SetMessageDlgHandler(std::function<void(const QString&)> Handler);
 // The program's user-interface font: Tahoma where installed, otherwise the closest sans face with
 // similar metrics (Liberation Sans, then DejaVu Sans), at the given height in pixels.
 QFont TintoraFont(int PixelHeight, bool Bold = false);
+
+// Loads the font configuration on a thread of its own from construction until Finish (or the
+// destructor), so that it overlaps with the connection to the window system. Start it after any
+// fork and before the application object; finish it before the first text is laid out.
+class TFontConfigWarmUp {
+public:
+    TFontConfigWarmUp();
+    ~TFontConfigWarmUp();
+    TFontConfigWarmUp(const TFontConfigWarmUp&) = delete;
+    TFontConfigWarmUp& operator=(const TFontConfigWarmUp&) = delete;
+    void Finish();
+
+private:
+    std::thread FThread;
+};
 
 // Reads a PNG image shipped as a resource. The format is fixed, not guessed, so no image-format
 // plugin is loaded for it (that scan costs start-up time). A missing image gives a null image.

@@ -64,5 +64,6 @@ TEST(WindowServices, UnmappedOnlyOnceHidden)
     SetTransitionsDisabled(&w, true);
     SetTransitionsDisabled(nullptr, false);
     BroadcastPaint();
+    BroadcastPaint(&w);
 }
 } // namespace
