@@ -24,11 +24,12 @@ rel=$(realpath --relative-to="$TINTORA_SOURCE" "$TINTORA_BUILD")
 [[ $rel == ..* ]] && rel=build
 bin="$src/$rel"
 
-# The first build's settings: build type, compiler and its launcher, and every TINTORA_* string.
+# The first build's settings: build type, the C and C++ compilers and their launchers, and every
+# TINTORA_* string.
 args=()
 while IFS= read -r line; do
   args+=("-D$line")
-done < <(grep -E '^(CMAKE_BUILD_TYPE|CMAKE_CXX_COMPILER|CMAKE_CXX_COMPILER_LAUNCHER|TINTORA_[A-Z_]+):(STRING|FILEPATH|BOOL)=' \
+done < <(grep -E '^(CMAKE_BUILD_TYPE|CMAKE_(C|CXX)_COMPILER|CMAKE_(C|CXX)_COMPILER_LAUNCHER|TINTORA_[A-Z_]+):(STRING|FILEPATH|BOOL)=' \
            "$TINTORA_BUILD/CMakeCache.txt" | grep -vE '^TINTORA_(TESTS|BENCH|FUZZ)[:]')
 # A compiler cache shares the first build's objects where the paths below the sources agree.
 export CCACHE_BASEDIR=$src
