@@ -96,11 +96,21 @@ expect_pick() {  # expect_pick WHAT TEXT
 }
 
 # pick_cases: a click on an even device pixel and Enter after the arrow keys onto an odd one.
+# Right after a change of scale mutter may still be laying out and repainting the pattern window
+# when the first screenshot is taken; that first pick is taken once more, after a pause, when its
+# picture did not show the pattern yet (a wrong mapping gives the same wrong pixel both times).
 pick_cases() {
-  local x=600
-  start_pick --format rgb
-  input move 600 424
-  input click
+  local x=600 attempt
+  for attempt in 1 2; do
+    start_pick --format rgb
+    input move 600 424
+    input click
+    finish_pick "a click at ($x, 424)"
+    [ "$RC" = 0 ] && [ "$OUT" = "$(pattern_at "$x" 424)" ] && break
+    [ "$attempt" = 1 ] || break
+    echo "a click at ($x, 424) at scale $SCALE gave '$OUT' (status $RC); once more after a pause"
+    sleep 3
+  done
   expect_pick "a click at ($x, 424)" "$(pattern_at "$x" 424)"
 
   start_pick --format rgb
@@ -120,6 +130,7 @@ for SCALE in 1 2; do
   input scale "$SCALE"
   sleep 1
   patterns 1
+  sleep 1
   pick_cases
 done
 
