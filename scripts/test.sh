@@ -14,6 +14,13 @@ jobs=$(nproc)
 
 bash scripts/deps.sh test || { echo "dependency installation failed"; exit 1; }
 
+# The Debian package names its maintainer: the builder's identity (DEBEMAIL, EMAIL or git's) when
+# this machine has one; otherwise the test build says plainly that it is one, at a domain reserved
+# for examples and tests.
+if [ -z "${DEBEMAIL:-}${EMAIL:-}" ] && [ -z "$(git -C "$root" config user.email 2>/dev/null)" ]; then
+  export DEBFULLNAME="Tintora test build" DEBEMAIL="test-build@tintora.example"
+fi
+
 # Compiler cache: the three builds, and later runs from other clones, share compiled objects.
 export CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache CCACHE_BASEDIR=$root
 
