@@ -115,9 +115,9 @@ bool WaitForMap(bool OverrideRedirect)
     const auto end = Clock::now() + std::chrono::seconds(20);
     while (Clock::now() < end) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(X)) {
-            const bool mapped = (event->response_type & 0x7F) == XCB_MAP_NOTIFY &&
-                                bool(reinterpret_cast<xcb_map_notify_event_t*>(event)->override_redirect) ==
-                                    OverrideRedirect;
+            const bool mapped =
+                (event->response_type & 0x7F) == XCB_MAP_NOTIFY &&
+                bool(reinterpret_cast<xcb_map_notify_event_t*>(event)->override_redirect) == OverrideRedirect;
             std::free(event);
             if (mapped)
                 return true;

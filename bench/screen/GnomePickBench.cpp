@@ -79,20 +79,19 @@ double BarePortalCall()
     sender.replace(QLatin1Char('.'), QLatin1Char('_'));
     const QString path = QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
     QEventLoop loop;
-    bus.connect(QStringLiteral("org.freedesktop.portal.Desktop"), path, QStringLiteral("org.freedesktop.portal.Request"),
-                QStringLiteral("Response"), &loop, SLOT(quit()));
-    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.portal.Desktop"),
-                                                       QStringLiteral("/org/freedesktop/portal/desktop"),
-                                                       QStringLiteral("org.freedesktop.portal.Screenshot"),
-                                                       QStringLiteral("Screenshot"));
+    bus.connect(QStringLiteral("org.freedesktop.portal.Desktop"), path,
+                QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"), &loop, SLOT(quit()));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
+        QStringLiteral("org.freedesktop.portal.Screenshot"), QStringLiteral("Screenshot"));
     call << QString() << QVariantMap{{QStringLiteral("interactive"), false}, {QStringLiteral("handle_token"), token}};
     const auto t = Clock::now();
     bus.asyncCall(call);
     QTimer::singleShot(10000, &loop, &QEventLoop::quit);
     loop.exec();
     const double s = std::chrono::duration<double>(Clock::now() - t).count();
-    bus.disconnect(QStringLiteral("org.freedesktop.portal.Desktop"), path, QStringLiteral("org.freedesktop.portal.Request"),
-                   QStringLiteral("Response"), &loop, SLOT(quit()));
+    bus.disconnect(QStringLiteral("org.freedesktop.portal.Desktop"), path,
+                   QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"), &loop, SLOT(quit()));
     // The picture lands in the home folder.
     for (const QFileInfo& f : QDir::home().entryInfoList({QStringLiteral("Screenshot*.png")}, QDir::Files))
         QFile::remove(f.absoluteFilePath());

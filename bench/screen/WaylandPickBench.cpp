@@ -293,8 +293,8 @@ int RunHere(int argc, char** argv)
                     "(goal <= 0.6)\n",
                     LaunchSummary.OursMs, LaunchSummary.GrimMs, LaunchSummary.Ratio);
     if (SnapshotSummary.Done)
-        std::printf("  (the snapshot alone %.1f ms, grim to a file %.1f ms: %.2f times grim)\n",
-                    SnapshotSummary.OursMs, SnapshotSummary.GrimMs, SnapshotSummary.Ratio);
+        std::printf("  (the snapshot alone %.1f ms, grim to a file %.1f ms: %.2f times grim)\n", SnapshotSummary.OursMs,
+                    SnapshotSummary.GrimMs, SnapshotSummary.Ratio);
     if (!PickSummary.Done && !LaunchSummary.Done && !SnapshotSummary.Done)
         return 1;
     std::fflush(stdout);

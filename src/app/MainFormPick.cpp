@@ -38,8 +38,8 @@ void TFormMain::PickColorFromScreen()
         selected = true;
         SelectColor(Picked);
     };
-    if (PickFromScreen(*FormScreen, color, warning, [this] { return FCloseRequested; }, select) ==
-        TPickOutcome::Picked) {
+    if (PickFromScreen(
+            *FormScreen, color, warning, [this] { return FCloseRequested; }, select) == TPickOutcome::Picked) {
         if (!selected)
             SelectColor(color);
         FRecentColors.Add(SelectedColor);

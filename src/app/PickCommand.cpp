@@ -39,10 +39,22 @@ constexpr int ClipboardServeMs = 10 * 60 * 1000;
 // The toolkit's own options, written with one dash, which the application object takes out of the
 // arguments when it is made: those that take the next argument as their value, those that also
 // take "=value", then the flags.
-constexpr const char* ToolkitValueOptions[] = {"platform", "platformpluginpath", "platformtheme", "plugin",
-                                               "qwindowgeometry", "geometry", "qwindowtitle", "title",
-                                               "qwindowicon", "icon", "session", "style", "stylesheet",
-                                               "display", "name", "visual"};
+constexpr const char* ToolkitValueOptions[] = {"platform",
+                                               "platformpluginpath",
+                                               "platformtheme",
+                                               "plugin",
+                                               "qwindowgeometry",
+                                               "geometry",
+                                               "qwindowtitle",
+                                               "title",
+                                               "qwindowicon",
+                                               "icon",
+                                               "session",
+                                               "style",
+                                               "stylesheet",
+                                               "display",
+                                               "name",
+                                               "visual"};
 constexpr const char* ToolkitEqualsOptions[] = {"style", "stylesheet", "qmljsdebugger"};
 constexpr const char* ToolkitFlagOptions[] = {"reverse", "widgetcount", "testability", "nograb", "dograb", "sync"};
 

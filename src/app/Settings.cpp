@@ -228,8 +228,7 @@ void RemoveLeftoverTempFiles(const std::string& Path)
         const std::string name = entry->d_name;
         if (!IsTempFileName(name, base))
             continue;
-        const int fd =
-            ::openat(::dirfd(dir), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        const int fd = ::openat(::dirfd(dir), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         if (fd < 0)
             continue;
         struct stat st {};
@@ -368,8 +367,7 @@ QString SettingsFileNameFor(const QString& ExePath, const QString& XdgConfigHome
         config.clear();
     if (config.isEmpty()) {
         QString home = QDir::isAbsolutePath(Home) ? Home : QString();
-        if (root && !home.isEmpty() &&
-            !BelongsToRoot(home, QStringList{QStringLiteral(".config")} + settingsParts))
+        if (root && !home.isEmpty() && !BelongsToRoot(home, QStringList{QStringLiteral(".config")} + settingsParts))
             home.clear();
         if (home.isEmpty()) {
             if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/')

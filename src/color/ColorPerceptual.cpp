@@ -3,10 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-double SRGBToLinear(double c) noexcept
-{
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
+double SRGBToLinear(double c) noexcept { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
 
 TColorOKLab LinearRGBToOKLab(double R, double G, double B) noexcept
 {

@@ -88,8 +88,8 @@ public:
             }
             auto c = std::make_unique<TScreenCapture>();
             c->Fd = fds[0];
-            QDBusMessage call = QDBusMessage::createMethodCall(KWinService, KWinPath, KWinInterface,
-                                                               QStringLiteral("CaptureScreen"));
+            QDBusMessage call =
+                QDBusMessage::createMethodCall(KWinService, KWinPath, KWinInterface, QStringLiteral("CaptureScreen"));
             call << s->name() << options << QVariant::fromValue(QDBusUnixFileDescriptor(fds[1]));
             close(fds[1]); // the message holds its own copy
             c->Call = bus.asyncCall(call, CaptureTimeoutMs);
@@ -111,17 +111,17 @@ public:
             const uint height = ToUInt(results.value(QStringLiteral("height")));
             const uint stride = ToUInt(results.value(QStringLiteral("stride")));
             const auto format = QImage::Format(ToUInt(results.value(QStringLiteral("format"))));
-            if (results.value(QStringLiteral("type")).toString() != QLatin1String("raw") || width == 0 ||
-                height == 0 || width > 32768 || height > 32768 || stride < width ||
-                format <= QImage::Format_Invalid || format >= QImage::NImageFormats) {
+            if (results.value(QStringLiteral("type")).toString() != QLatin1String("raw") || width == 0 || height == 0 ||
+                width > 32768 || height > 32768 || stride < width || format <= QImage::Format_Invalid ||
+                format >= QImage::NImageFormats) {
                 Why = Tr("KWin described its screenshot in a way that cannot be read.");
                 return TCaptureStatus::Failed;
             }
             c.Data.resize(qsizetype(stride) * height);
             if (!ReadAll(c, Why))
                 return TCaptureStatus::Failed;
-            QImage image(reinterpret_cast<const uchar*>(c.Data.constData()), int(width), int(height),
-                         qsizetype(stride), format);
+            QImage image(reinterpret_cast<const uchar*>(c.Data.constData()), int(width), int(height), qsizetype(stride),
+                         format);
             if (image.bytesPerLine() != qsizetype(stride) || image.sizeInBytes() > c.Data.size()) {
                 Why = Tr("KWin described its screenshot in a way that cannot be read.");
                 return TCaptureStatus::Failed;
@@ -167,8 +167,8 @@ private:
                 if (n == 0)
                     C.Eof = true;
                 else if (errno != EAGAIN && errno != EINTR) {
-                    Why = Tr("The screenshot could not be read (%1).")
-                              .arg(QString::fromLocal8Bit(std::strerror(errno)));
+                    Why =
+                        Tr("The screenshot could not be read (%1).").arg(QString::fromLocal8Bit(std::strerror(errno)));
                     return false;
                 }
                 break;

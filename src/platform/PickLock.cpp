@@ -49,9 +49,9 @@ bool TPickLock::TryLock(QString& Why)
     while (result != 0 && errno == EINTR);
     if (result != 0) {
         ::close(fd);
-        Why = QCoreApplication::translate("Tintora",
-                                          "Another pick from the screen is running, so no colour was picked. "
-                                          "Finish that one first.");
+        Why =
+            QCoreApplication::translate("Tintora", "Another pick from the screen is running, so no colour was picked. "
+                                                   "Finish that one first.");
         return false;
     }
     FFd = fd;

@@ -174,7 +174,8 @@ private slots:
                 name == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod") ||
                 name == QLatin1String("org.freedesktop.DBus.Error.UnknownInterface") ||
                 name == QLatin1String("org.freedesktop.DBus.Error.UnknownObject"))
-                Finish(-1, {}, Tr("The desktop offers no screenshot portal (%1.%2).").arg(ScreenshotInterface, FMethod));
+                Finish(-1, {},
+                       Tr("The desktop offers no screenshot portal (%1.%2).").arg(ScreenshotInterface, FMethod));
             else
                 Finish(-1, {},
                        Tr("The desktop portal refused the request (%1.%2): %3")

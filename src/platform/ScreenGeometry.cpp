@@ -232,8 +232,7 @@ bool TilesPicture(const QList<QRect>& Rects, const QRect& Picture, int Slack)
 }
 
 // First reading: corners in device pixels, sizes Geometry.size * Dpr.
-bool MapAsDevicePixels(const QList<TScreenScale>& Screens, const QSize& Image, QList<TScreenScale>& Out,
-                       QRect& Picture)
+bool MapAsDevicePixels(const QList<TScreenScale>& Screens, const QSize& Image, QList<TScreenScale>& Out, QRect& Picture)
 {
     QList<QRect> rects;
     QRect bounds;
@@ -345,4 +344,3 @@ void ComposeScreens(QList<TScreenScale>& Screens, const QList<QImage>& Images, T
     Shot.Screens = Screens;
     Shot.Desktop = desktop;
 }
-

@@ -136,4 +136,3 @@ TPlatformServices& WaylandPlatformServices()
     static TPlatformServices services{&snapshot, &pointer, &window, true};
     return services;
 }
-

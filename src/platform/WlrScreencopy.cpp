@@ -395,9 +395,9 @@ private:
     // the compositor copy them there, all outputs at once.
     bool CaptureFrames(std::vector<std::unique_ptr<TFrame>>& Frames, TShmMemory& Memory, QString& Why)
     {
-        static const zwlr_screencopy_frame_v1_listener listener = {
-            &OnFrameBuffer, &OnFrameFlags,  &OnFrameReady,     &OnFrameFailed,
-            &OnFrameDamage, &OnFrameDmabuf, &OnFrameBufferDone};
+        static const zwlr_screencopy_frame_v1_listener listener = {&OnFrameBuffer,    &OnFrameFlags,  &OnFrameReady,
+                                                                   &OnFrameFailed,    &OnFrameDamage, &OnFrameDmabuf,
+                                                                   &OnFrameBufferDone};
         for (auto& f : Frames) {
             // Overlay cursor 0: the picture shows what lies under the pointer, not the pointer.
             f->Frame = zwlr_screencopy_manager_v1_capture_output(FManager, 0, f->Out->Output);

@@ -65,8 +65,8 @@ int DamageFirstEvent(xcb_connection_t* C)
         const xcb_query_extension_reply_t* ext = xcb_get_extension_data(C, &xcb_damage_id);
         if (!ext || !ext->present)
             return -1;
-        xcb_damage_query_version_reply_t* v =
-            xcb_damage_query_version_reply(C, xcb_damage_query_version(C, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION), nullptr);
+        xcb_damage_query_version_reply_t* v = xcb_damage_query_version_reply(
+            C, xcb_damage_query_version(C, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION), nullptr);
         const int result = v ? int(ext->first_event) : -1;
         std::free(v);
         return result;

@@ -103,8 +103,8 @@ TEST_F(MainFormTest, SwatchesShowTheContrastOfColoursAAndB)
         for (TMainPanel* swatch : {Form->Panel_ColorA, Form->Panel_ColorB}) {
             const bool isA = swatch == Form->Panel_ColorA;
             const bool active = isA == Form->UsingColorA;
-            const QString want = QLatin1String(isA ? a : b) +
-                                 (active ? ", the active swatch. " : ", not the active swatch. ") + text;
+            const QString want =
+                QLatin1String(isA ? a : b) + (active ? ", the active swatch. " : ", not the active swatch. ") + text;
             EXPECT_EQ(swatch->toolTip(), text) << swatch->objectName().toStdString();
             EXPECT_EQ(Accessible(swatch)->text(QAccessible::Description), want);
             EXPECT_TRUE(Accessible(swatch)->state().checkable);

@@ -145,9 +145,18 @@ TEST_F(MainFormMenuTest, CopyAsOffersEveryNotationAndCopiesOnlyTheChosenText)
     QMenu* copyAs = Submenu(menu, "MI_CopyAs");
     ASSERT_NE(copyAs, nullptr);
     EXPECT_EQ(copyAs->title(), QStringLiteral("Copy as"));
-    const QStringList want = {"FF8000",         "#FF8000",          "$0080FF",         "0x0080FF",
-                              "rgb(255,128,0)", "rgba(255,128,0,1)", "255,128,0",       "30,100,100",
-                              "30,50,100",      "0,50,100,0",        "#ff8000",         "hsl(30 100% 50%)",
+    const QStringList want = {"FF8000",
+                              "#FF8000",
+                              "$0080FF",
+                              "0x0080FF",
+                              "rgb(255,128,0)",
+                              "rgba(255,128,0,1)",
+                              "255,128,0",
+                              "30,100,100",
+                              "30,50,100",
+                              "0,50,100,0",
+                              "#ff8000",
+                              "hsl(30 100% 50%)",
                               "oklch(73.19% 0.1858 52.98)"};
     const QList<QAction*> items = copyAs->actions();
     ASSERT_EQ(items.size(), want.size());
@@ -209,7 +218,9 @@ TEST(RecentColorsList, AHandEditedFileGivesWhatCanBeRead)
     std::string many;
     for (int i = 0; i < 20; ++i)
         many += ColorToHTML(RGBIntToColor({i, i, i}), true) + "\n";
-    const std::string binary("\xff\xfe#00FF00\n#FF\0\x30""000\n\x80\x81\x82", 22);
+    const std::string binary("\xff\xfe#00FF00\n#FF\0\x30"
+                             "000\n\x80\x81\x82",
+                             22);
     const struct {
         std::string Text;
         std::vector<TColor> Colors;
@@ -218,8 +229,9 @@ TEST(RecentColorsList, AHandEditedFileGivesWhatCanBeRead)
         {"\n\n   \n", {}},
         {"#FF8000\r\n#ff8000\n  #123456\t \nnot a colour\n#12345\n#1234567\n123456\n#12345G\n", {0x0080FF, 0x563412}},
         {binary + "\n#00ff00", {0x00FF00}},
-        {many, {0, 0x010101, 0x020202, 0x030303, 0x040404, 0x050505, 0x060606, 0x070707, 0x080808, 0x090909,
-                0x0A0A0A, 0x0B0B0B}},
+        {many,
+         {0, 0x010101, 0x020202, 0x030303, 0x040404, 0x050505, 0x060606, 0x070707, 0x080808, 0x090909, 0x0A0A0A,
+          0x0B0B0B}},
         {std::string(100000, 'x') + "\n#000001", {0x010000}},
     };
     for (const auto& c : cases)

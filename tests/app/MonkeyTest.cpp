@@ -586,7 +586,8 @@ private:
         for (QAction* a : copyAs->actions())
             shown << a->data().toString();
         if (shown != want)
-            Fail("menu", QStringLiteral("\"Copy as\" offers [%1], expected [%2]").arg(shown.join(" | "), want.join(" | ")));
+            Fail("menu",
+                 QStringLiteral("\"Copy as\" offers [%1], expected [%2]").arg(shown.join(" | "), want.join(" | ")));
         QStringList recentShown, recentWant;
         for (QAction* a : recent->actions())
             recentShown << a->text();
@@ -693,7 +694,8 @@ private:
                 shown << hex(c);
             for (TColor c : M.Recent)
                 want << hex(c);
-            return fail("recent", QStringLiteral("recent colours [%1], expected [%2]").arg(shown.join(" "), want.join(" ")));
+            return fail("recent",
+                        QStringLiteral("recent colours [%1], expected [%2]").arg(shown.join(" "), want.join(" ")));
         }
         if (!Warnings.isEmpty())
             return fail("warning", QStringLiteral("warning box: %1").arg(Warnings.join(" | ")));

@@ -76,10 +76,10 @@ TEST(CommandLine, ReadsTheOptionsAndRefusesEverythingElse)
 TEST(CommandLine, EveryFormatHasItsName)
 {
     const std::pair<const char*, TNotation> names[] = {
-        {"html", TNotation::HTML},           {"html-hash", TNotation::HTMLHash},  {"hex-dollar", TNotation::HexDollar},
-        {"hex-0x", TNotation::HexZeroX},     {"css-rgb", TNotation::RGBBracket},  {"css-rgba", TNotation::RGBABracket},
-        {"rgb", TNotation::RGBComma},        {"hsv", TNotation::HSVComma},        {"hls", TNotation::HLSComma},
-        {"cmyk", TNotation::CMYKComma},      {"hex", TNotation::HexLower},        {"css-hsl", TNotation::CSSHSL},
+        {"html", TNotation::HTML},       {"html-hash", TNotation::HTMLHash}, {"hex-dollar", TNotation::HexDollar},
+        {"hex-0x", TNotation::HexZeroX}, {"css-rgb", TNotation::RGBBracket}, {"css-rgba", TNotation::RGBABracket},
+        {"rgb", TNotation::RGBComma},    {"hsv", TNotation::HSVComma},       {"hls", TNotation::HLSComma},
+        {"cmyk", TNotation::CMYKComma},  {"hex", TNotation::HexLower},       {"css-hsl", TNotation::CSSHSL},
         {"oklch", TNotation::OKLCH}};
     for (const auto& [name, format] : names) {
         TNotation f = TNotation::HTML;
@@ -135,9 +135,8 @@ TEST_F(PickedTextTest, TheUsageShowsEveryFormatForOrangeAsPrinted)
     const QStringList lines = CommandLineUsage().split(u'\n');
     for (const TNotationInfo& n : Notations) {
         const QString name = QLatin1String(n.Name);
-        const auto line = std::find_if(lines.begin(), lines.end(), [&name](const QString& l) {
-            return l.trimmed().section(u' ', 0, 0) == name;
-        });
+        const auto line = std::find_if(lines.begin(), lines.end(),
+                                       [&name](const QString& l) { return l.trimmed().section(u' ', 0, 0) == name; });
         ASSERT_NE(line, lines.end()) << n.Name;
         const QStringList columns = line->simplified().split(u' ');
         ASSERT_GE(columns.size(), 2) << n.Name;

@@ -473,27 +473,26 @@ TEST_P(NotationTest, MatchesTheReference)
     EXPECT_EQ(NotationText(TNotation::OKLCH, color, fields), c.oklch) << c.html;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Colors, NotationTest,
-    ::testing::Values(
-        // Primaries and secondaries.
-        NotationCase{"#FF0000", "#ff0000", "hsl(0 100% 50%)", "oklch(62.80% 0.2577 29.23)"},
-        NotationCase{"#00FF00", "#00ff00", "hsl(120 100% 50%)", "oklch(86.64% 0.2948 142.50)"},
-        NotationCase{"#0000FF", "#0000ff", "hsl(240 100% 50%)", "oklch(45.20% 0.3132 264.05)"},
-        NotationCase{"#FFFF00", "#ffff00", "hsl(60 100% 50%)", "oklch(96.80% 0.2110 109.77)"},
-        NotationCase{"#00FFFF", "#00ffff", "hsl(180 100% 50%)", "oklch(90.54% 0.1546 194.77)"},
-        NotationCase{"#FF00FF", "#ff00ff", "hsl(300 100% 50%)", "oklch(70.17% 0.3225 328.36)"},
-        // Greys: no hue.
-        NotationCase{"#FFFFFF", "#ffffff", "hsl(0 0% 100%)", "oklch(100.00% 0.0000 none)"},
-        NotationCase{"#000000", "#000000", "hsl(0 0% 0%)", "oklch(0.00% 0.0000 none)"},
-        NotationCase{"#808080", "#808080", "hsl(0 0% 50%)", "oklch(59.99% 0.0000 none)"},
-        NotationCase{"#C0C0C0", "#c0c0c0", "hsl(0 0% 75%)", "oklch(80.78% 0.0000 none)"},
-        NotationCase{"#010101", "#010101", "hsl(0 0% 0%)", "oklch(6.72% 0.0000 none)"},
-        // Mid colours.
-        NotationCase{"#FF8000", "#ff8000", "hsl(30 100% 50%)", "oklch(73.19% 0.1858 52.98)"},
-        NotationCase{"#663399", "#663399", "hsl(270 50% 40%)", "oklch(44.03% 0.1603 303.37)"},
-        NotationCase{"#123456", "#123456", "hsl(210 65% 20%)", "oklch(31.92% 0.0725 251.17)"},
-        NotationCase{"#773D6F", "#773d6f", "hsl(308 32% 35%)", "oklch(45.14% 0.1056 332.50)"}));
+INSTANTIATE_TEST_SUITE_P(Colors, NotationTest,
+                         ::testing::Values(
+                             // Primaries and secondaries.
+                             NotationCase{"#FF0000", "#ff0000", "hsl(0 100% 50%)", "oklch(62.80% 0.2577 29.23)"},
+                             NotationCase{"#00FF00", "#00ff00", "hsl(120 100% 50%)", "oklch(86.64% 0.2948 142.50)"},
+                             NotationCase{"#0000FF", "#0000ff", "hsl(240 100% 50%)", "oklch(45.20% 0.3132 264.05)"},
+                             NotationCase{"#FFFF00", "#ffff00", "hsl(60 100% 50%)", "oklch(96.80% 0.2110 109.77)"},
+                             NotationCase{"#00FFFF", "#00ffff", "hsl(180 100% 50%)", "oklch(90.54% 0.1546 194.77)"},
+                             NotationCase{"#FF00FF", "#ff00ff", "hsl(300 100% 50%)", "oklch(70.17% 0.3225 328.36)"},
+                             // Greys: no hue.
+                             NotationCase{"#FFFFFF", "#ffffff", "hsl(0 0% 100%)", "oklch(100.00% 0.0000 none)"},
+                             NotationCase{"#000000", "#000000", "hsl(0 0% 0%)", "oklch(0.00% 0.0000 none)"},
+                             NotationCase{"#808080", "#808080", "hsl(0 0% 50%)", "oklch(59.99% 0.0000 none)"},
+                             NotationCase{"#C0C0C0", "#c0c0c0", "hsl(0 0% 75%)", "oklch(80.78% 0.0000 none)"},
+                             NotationCase{"#010101", "#010101", "hsl(0 0% 0%)", "oklch(6.72% 0.0000 none)"},
+                             // Mid colours.
+                             NotationCase{"#FF8000", "#ff8000", "hsl(30 100% 50%)", "oklch(73.19% 0.1858 52.98)"},
+                             NotationCase{"#663399", "#663399", "hsl(270 50% 40%)", "oklch(44.03% 0.1603 303.37)"},
+                             NotationCase{"#123456", "#123456", "hsl(210 65% 20%)", "oklch(31.92% 0.0725 251.17)"},
+                             NotationCase{"#773D6F", "#773d6f", "hsl(308 32% 35%)", "oklch(45.14% 0.1056 332.50)"}));
 
 } // namespace
 
@@ -525,7 +524,7 @@ TEST(NotationTest, NamesAndFormats)
     // The ten formats keep their texts; each name is found in any letter case.
     const TColor color = FromHTML("#123456");
     const TColorFieldTexts fields = SelectedFieldTexts(color, false);
-    const TColorFormat codes[] = {cfHTML,       cfHTMLHash, cfHexDollar, cfHexZeroX, cfRGBBracket,
+    const TColorFormat codes[] = {cfHTML,        cfHTMLHash, cfHexDollar, cfHexZeroX, cfRGBBracket,
                                   cfRGBABracket, cfRGBComma, cfHSVComma,  cfHLSComma, cfCMYKComma};
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(Notations[i].Notation, NotationOfFormat(codes[i]));

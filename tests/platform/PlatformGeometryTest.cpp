@@ -112,8 +112,14 @@ TEST(MapScreensOntoPicture, EachLayoutReadingThatTilesThePictureAndNoOther)
          {{QRect(0, 0, 960, 540), 2}, {QRect(960, 0, 1920, 1080), 1}},
          {5760, 2160},
          {QRect(0, 0, 1920, 1080), QRect(1920, 0, 3840, 2160)}},
-        {"a picture of another size", {{QRect(0, 0, 1920, 1080), 1}, {QRect(1920, 0, 1920, 1080), 1}}, {3000, 1080}, {}},
-        {"a picture of one monitor alone", {{QRect(0, 0, 1920, 1080), 1}, {QRect(1920, 0, 1920, 1080), 1}}, {1920, 1080}, {}},
+        {"a picture of another size",
+         {{QRect(0, 0, 1920, 1080), 1}, {QRect(1920, 0, 1920, 1080), 1}},
+         {3000, 1080},
+         {}},
+        {"a picture of one monitor alone",
+         {{QRect(0, 0, 1920, 1080), 1}, {QRect(1920, 0, 1920, 1080), 1}},
+         {1920, 1080},
+         {}},
         {"overlapping monitors", {{QRect(0, 0, 1920, 1080), 1}, {QRect(960, 0, 1920, 1080), 1}}, {2880, 1080}, {}},
     };
     for (const Case& c : cases) {
@@ -200,8 +206,8 @@ TEST(ComposeScreens, EveryMonitorKeepsItsOwnDevicePixels)
         int Tag;
     };
     const Case cases[] = {
-        {{0.5, 0.5}, {0, 0}, 1},          {{99.9, 49.9}, {99, 49}, 1}, {{37.2, 11.7}, {37, 11}, 1},
-        {{100.0, 0.0}, {0, 0}, 2},        {{100.5, 0.5}, {1, 1}, 2},   {{125.3, 10.2}, {50, 20}, 2},
+        {{0.5, 0.5}, {0, 0}, 1},        {{99.9, 49.9}, {99, 49}, 1}, {{37.2, 11.7}, {37, 11}, 1},
+        {{100.0, 0.0}, {0, 0}, 2},      {{100.5, 0.5}, {1, 1}, 2},   {{125.3, 10.2}, {50, 20}, 2},
         {{149.99, 24.99}, {99, 49}, 2},
     };
     for (const Case& c : cases) {

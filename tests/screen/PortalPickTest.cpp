@@ -65,8 +65,8 @@ using TStore = QMap<QString, QStringList>;
 // What the stand-in does and what it saw. Written by the test, read in the stand-in's thread.
 struct TPortalScript {
     std::mutex Lock;
-    int Code = 0;         // the Screenshot answer; -1: never answers
-    QString Uri;          // the answer's uri
+    int Code = 0; // the Screenshot answer; -1: never answers
+    QString Uri;  // the answer's uri
     bool AnswerAfterClose = false;
     QStringList StoredScreenshot; // the permission store's entry for the empty app id; empty: none
     std::atomic<int> Screenshots{0}, PickColors{0}, Closes{0};
@@ -135,8 +135,8 @@ private:
             uri = Script.Uri;
         }
         if (code >= 0) {
-            QDBusMessage m =
-                QDBusMessage::createSignal(path, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
+            QDBusMessage m = QDBusMessage::createSignal(path, QStringLiteral("org.freedesktop.portal.Request"),
+                                                        QStringLiteral("Response"));
             m << uint(code) << QVariantMap{{QStringLiteral("uri"), uri}};
             FBus.send(m);
         }
@@ -160,7 +160,8 @@ public slots:
             stored = Script.StoredScreenshot;
         }
         if (Table != QLatin1String("screenshot") || Id != QLatin1String("screenshot") || stored.isEmpty()) {
-            FBus.send(Message.createErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"), QStringLiteral("none")));
+            FBus.send(Message.createErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"),
+                                               QStringLiteral("none")));
             return;
         }
         QDBusMessage reply = Message.createReply();
@@ -177,10 +178,12 @@ class TFakePortal : public QThread {
 protected:
     void run() override
     {
-        QDBusConnection bus = QDBusConnection::connectToBus(QString::fromLatin1(PrivateBus.Address), QStringLiteral("fake"));
+        QDBusConnection bus =
+            QDBusConnection::connectToBus(QString::fromLatin1(PrivateBus.Address), QStringLiteral("fake"));
         TFakeScreenshot screenshot(bus);
         TFakePermissionStore store(bus);
-        bus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &screenshot, QDBusConnection::ExportAllSlots);
+        bus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &screenshot,
+                           QDBusConnection::ExportAllSlots);
         bus.registerObject(QStringLiteral("/org/freedesktop/impl/portal/PermissionStore"), &store,
                            QDBusConnection::ExportAllSlots);
         bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop"));
@@ -277,20 +280,26 @@ TEST_F(PortalPickTest, OnlyThisPicksOwnNewPictureIsReadAndRemoved)
         bool Kept;                     // the file is left where it is
     };
     const Case cases[] = {
-        {"a link to a picture", [&] {
+        {"a link to a picture",
+         [&] {
              const QString link = Dir.filePath(QStringLiteral("link.png"));
              QFile::link(target, link);
              return link;
-         }, true},
+         },
+         true},
         {"an hour old", [&] { return WritePicture(QStringLiteral("old.png"), 3600); }, true},
-        {"a folder", [&] {
+        {"a folder",
+         [&] {
              QDir(Dir.path()).mkdir(QStringLiteral("folder.png"));
              return Dir.filePath(QStringLiteral("folder.png"));
-         }, true},
-        {"another user's", [&]() -> QString {
+         },
+         true},
+        {"another user's",
+         [&]() -> QString {
              const QString path = WritePicture(QStringLiteral("theirs.png"));
              return ::chown(QFile::encodeName(path).constData(), 65534, 65534) == 0 ? path : QString();
-         }, true},
+         },
+         true},
     };
     for (const Case& c : cases) {
         const QString path = c.Make();
@@ -339,7 +348,8 @@ TEST_F(PortalPickTest, APictureOfALargeDesktopIsTakenAndShown)
     });
     watch.start(20);
     TCaptureStatus status = TCaptureStatus::Failed;
-    const int result = RunGuardedPick(*Form, [] {}, &status);
+    const int result = RunGuardedPick(
+        *Form, [] {}, &status);
     EXPECT_EQ(status, TCaptureStatus::Ok);
     EXPECT_EQ(Form->Snapshot().size(), QSize(14080, 2880));
     EXPECT_EQ(Form->Snapshot().pixel(14079, 2879), qRgb(1, 2, 3));

@@ -657,7 +657,8 @@ TEST(SettingsFileName, RootKeepsOutOfAnotherUsersFolders)
     ASSERT_EQ(::chown((mixed / "cfg" / "tintora").c_str(), Nobody, Nobody), 0);
     const passwd* pw = ::getpwuid(0);
     ASSERT_NE(pw, nullptr);
-    const std::string rootConfig = QDir::cleanPath(QString::fromUtf8(pw->pw_dir)).toStdString() + "/.config/tintora/tintora.ini";
+    const std::string rootConfig =
+        QDir::cleanPath(QString::fromUtf8(pw->pw_dir)).toStdString() + "/.config/tintora/tintora.ini";
     const QString exe = QStringLiteral("/usr/bin/tintora-not-here/tintora"); // a folder that does not exist
 
     struct Case {
