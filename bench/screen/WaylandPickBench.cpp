@@ -1,7 +1,9 @@
 // The screen pick on a headless Wayland compositor, next to a baseline measured in the same run:
 // grim writing a screenshot of the same output to a file (PPM: no PNG on either side). Measured:
 //   - the click on "Pick from Screen" to the first paint of the picker's panel;
-//   - "tintora --pick" from its launch (fork and exec) to the first paint of the picker's panel;
+//   - "tintora --pick" from its launch (fork and exec) to the first paint of the picker's panel,
+//     and, in the same pairs, a bare Qt window from its launch to its first paint: the floor that
+//     any Qt program's start sets on this machine;
 //   - the snapshot alone, to tell the snapshot's cost from the cost of showing the picker.
 // The snapshot takes the session's route: the compositor's screen copy, or the portal with
 // TINTORA_SNAPSHOT_ROUTE=portal. Goal on the direct route: at most 0.6 times grim. Pairs
@@ -61,7 +63,16 @@ struct TFigures {
     double OursMs = 0, GrimMs = 0, Ratio = 0;
     bool Done = false;
 };
-TFigures PickSummary, LaunchSummary, SnapshotSummary;
+TFigures PickSummary, LaunchSummary, SnapshotSummary, BareSummary;
+
+// The monotonic clock, in nanoseconds, to standard output.
+void PrintMonotonicNow()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::printf("%lld\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
+    std::fflush(stdout);
+}
 
 // In a child started with --launch-probe: the monotonic clock at the first paint of the picker's
 // panel goes to standard output, and the child ends at once.
@@ -71,10 +82,7 @@ public:
     bool eventFilter(QObject* Watched, QEvent* Event) override
     {
         if (Event->type() == QEvent::Paint && Watched->objectName() == QLatin1String("PanelPickColor")) {
-            timespec now;
-            clock_gettime(CLOCK_MONOTONIC, &now);
-            std::printf("%lld\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
-            std::fflush(stdout);
+            PrintMonotonicNow();
             _exit(0);
         }
         return false;
@@ -86,6 +94,25 @@ void InstallLaunchProbe()
         qApp->installEventFilter(new TLaunchProbe);
 }
 Q_COREAPP_STARTUP_FUNCTION(InstallLaunchProbe)
+
+// In a child started with --bare-probe: a bare Qt window of the main window's size; the clock at
+// its first paint goes to standard output, and the child ends at once.
+class TBareWindow : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        PrintMonotonicNow();
+        _exit(0);
+    }
+};
+int RunBareProbe(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    TBareWindow window;
+    window.setFixedSize(577, 393);
+    window.show();
+    return QApplication::exec();
+}
 
 class TFirstPaint : public QObject {
 public:
@@ -184,42 +211,55 @@ BENCHMARK(BM_PickAgainstGrim)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 
 // "tintora --pick" from fork and exec to the first paint of the picker's panel (this program
 // started again with --launch-probe runs the command's own code), against grim.
+// This program started again with Option (a probe mode): seconds from fork and exec to the
+// moment that the child prints, or a negative number when it printed nothing.
+double LaunchProbeSeconds(const char* Option)
+{
+    const std::string self = std::filesystem::canonical("/proc/self/exe").string();
+    int out[2];
+    if (pipe(out) != 0)
+        return -1;
+    timespec start;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], 1);
+        close(out[0]);
+        close(out[1]);
+        execl(self.c_str(), self.c_str(), Option, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    std::string text;
+    char buffer[64];
+    ssize_t n;
+    while ((n = read(out[0], buffer, sizeof buffer)) > 0)
+        text.append(buffer, size_t(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (text.empty())
+        return -1;
+    return (std::stoll(text) - (start.tv_sec * 1000000000LL + start.tv_nsec)) / 1e9;
+}
+
 void BM_LaunchAgainstGrim(benchmark::State& State)
 {
     QTemporaryDir dir;
     const std::string shot = dir.filePath(QStringLiteral("grim.ppm")).toStdString();
-    const std::string self = std::filesystem::canonical("/proc/self/exe").string();
-    std::vector<double> ours, grim, ratios;
+    std::vector<double> ours, grim, ratios, bare, bareRatios;
     for (auto _ : State) {
-        int out[2];
-        if (pipe(out) != 0) {
-            State.SkipWithError("no pipe");
-            break;
-        }
-        timespec start;
-        clock_gettime(CLOCK_MONOTONIC, &start);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            dup2(out[1], 1);
-            close(out[0]);
-            close(out[1]);
-            execl(self.c_str(), self.c_str(), "--launch-probe", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(out[1]);
-        std::string text;
-        char buffer[64];
-        ssize_t n;
-        while ((n = read(out[0], buffer, sizeof buffer)) > 0)
-            text.append(buffer, size_t(n));
-        close(out[0]);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (text.empty()) {
+        const double a = LaunchProbeSeconds("--launch-probe");
+        if (a <= 0) {
             State.SkipWithError("the picker of the launched command was not shown");
             break;
         }
-        const double a = (std::stoll(text) - (start.tv_sec * 1000000000LL + start.tv_nsec)) / 1e9;
+        Settle(100);
+        const double c = LaunchProbeSeconds("--bare-probe");
+        if (c <= 0) {
+            State.SkipWithError("the bare window was not shown");
+            break;
+        }
         Settle(100);
         const double b = GrimToFile(shot);
         if (b <= 0) {
@@ -230,11 +270,16 @@ void BM_LaunchAgainstGrim(benchmark::State& State)
         ours.push_back(a);
         grim.push_back(b);
         ratios.push_back(a / b);
+        bare.push_back(c);
+        bareRatios.push_back(c / b);
     }
     if (!ratios.empty()) {
         LaunchSummary = {Median(ours) * 1e3, Median(grim) * 1e3, Median(ratios), true};
+        BareSummary = {Median(bare) * 1e3, Median(grim) * 1e3, Median(bareRatios), true};
         State.counters["grim_ms"] = LaunchSummary.GrimMs;
         State.counters["times_grim"] = LaunchSummary.Ratio;
+        State.counters["bare_ms"] = BareSummary.OursMs;
+        State.counters["bare_times_grim"] = BareSummary.Ratio;
     }
 }
 BENCHMARK(BM_LaunchAgainstGrim)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
@@ -292,6 +337,10 @@ int RunHere(int argc, char** argv)
         std::printf("  tintora --pick launch to picker shown %.1f ms, grim to a file %.1f ms: %.2f times grim "
                     "(goal <= 0.6)\n",
                     LaunchSummary.OursMs, LaunchSummary.GrimMs, LaunchSummary.Ratio);
+    if (BareSummary.Done)
+        std::printf("  (a bare Qt window, launch to first paint %.1f ms: %.2f times grim, the floor of any Qt "
+                    "program's start)\n",
+                    BareSummary.OursMs, BareSummary.Ratio);
     if (SnapshotSummary.Done)
         std::printf("  (the snapshot alone %.1f ms, grim to a file %.1f ms: %.2f times grim)\n", SnapshotSummary.OursMs,
                     SnapshotSummary.GrimMs, SnapshotSummary.Ratio);
@@ -311,6 +360,8 @@ int main(int argc, char** argv)
         char* args[] = {argv[0], pick, nullptr};
         return RunCommand(ParseCommandLine({QStringLiteral("--pick")}), n, args, false);
     }
+    if (argc == 2 && std::strcmp(argv[1], "--bare-probe") == 0)
+        return RunBareProbe(argc, argv);
     if (std::getenv("WAYLAND_DISPLAY"))
         return RunHere(argc, argv);
     // Outside a session: the session script starts one per scale and runs this program in it.

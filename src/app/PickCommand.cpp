@@ -273,7 +273,9 @@ int RunPickWithNewApp(const TCommandLine& Command, int& Argc, char** Argv)
     // The font configuration (for the picker's readout) loads meanwhile the application object
     // connects to the display.
     TFontConfigWarmUp fonts;
+    PreferRasterOnly();
     QApplication app(Argc, Argv);
+    SettleRasterOnly();
     QApplication::setApplicationName(QStringLiteral("Tintora"));
     EndPickStart();
     fonts.Finish();

@@ -16,9 +16,11 @@ class QWidget;
 // Copies the whole virtual desktop into Bitmap: afterwards its size is the desktop's size in
 // device pixels and its pixel (x, y) is the screen pixel (x + desktop left, y + desktop top).
 void CaptureDesktop(QImage& Bitmap);
-// Starts reading the X11 root window on a thread of its own, before the application object
-// exists, for a process that shows the picker at once (`--pick`): the first CaptureDesktop takes
-// that picture when it covers the whole desktop. Does nothing outside X11.
+// Starts reading the screen on a thread of its own, before the application object exists, for a
+// process that shows the picker at once (`--pick`): on X11 the root window, which the first
+// CaptureDesktop takes when it covers the whole desktop; in a Wayland session every output
+// through the compositor's screen copy where it offers one, which the first snapshot takes when
+// the outputs match the screens. Does nothing elsewhere.
 void StartEarlyDesktopCapture();
 
 // Device pixels. Every screen keeps its top-left corner where Qt reports it (on X11 that is the

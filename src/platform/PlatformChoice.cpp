@@ -1,9 +1,12 @@
 // The one place where the screen pick's services are chosen, from the Qt platform in use, and
 // the defaults that every implementation shares.
+#include "platform/Desktop.h"
+#include "platform/PlatformInternal.h"
 #include "platform/PlatformServices.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QOpenGLContext>
 #include <QWidget>
 
 #include <algorithm>
@@ -19,6 +22,45 @@ QByteArray ChooseQtPlatform(const QByteArray& QpaPlatform, const QByteArray& Way
     return QByteArray();
 }
 
+namespace {
+const char RasterOnlyVariable[] = "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION";
+bool RasterOnlyAsked = false;
+QtMessageHandler HandlerBeforeSettle = nullptr;
+
+// Qt reports the buffer integration that it was asked not to load as one it could not find.
+void SettleMessageHandler(QtMsgType Type, const QMessageLogContext& Context, const QString& Text)
+{
+    if (Context.category && qstrcmp(Context.category, "qt.qpa.wayland") == 0 && Type == QtWarningMsg &&
+        Text.contains(QLatin1String("client buffer integration")))
+        return;
+    if (HandlerBeforeSettle)
+        HandlerBeforeSettle(Type, Context, Text);
+}
+} // namespace
+
+void PreferRasterOnly()
+{
+    if (!qEnvironmentVariableIsSet(RasterOnlyVariable)) {
+        qputenv(RasterOnlyVariable, "none");
+        RasterOnlyAsked = true;
+    }
+}
+
+void SettleRasterOnly()
+{
+    if (!RasterOnlyAsked)
+        return;
+    RasterOnlyAsked = false;
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        // Qt reads the variable once, the first time that anything asks about OpenGL.
+        HandlerBeforeSettle = qInstallMessageHandler(SettleMessageHandler);
+        QOpenGLContext::supportsThreadedOpenGL();
+        qInstallMessageHandler(HandlerBeforeSettle);
+        HandlerBeforeSettle = nullptr;
+    }
+    qunsetenv(RasterOnlyVariable);
+}
+
 void ISnapshotService::StartCapture(TCaptureDone Done)
 {
     TDesktopShot shot;
@@ -31,6 +73,18 @@ TCaptureStatus ISnapshotService::PickColor(TColor&, QString& Why)
 {
     Why.clear();
     return TCaptureStatus::Failed;
+}
+
+void StartEarlyDesktopCapture()
+{
+    // Before the application object exists: the platform that it will take is in the environment
+    // (the program sets it before this is called).
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qgetenv("QT_QPA_PLATFORM").startsWith("wayland")) {
+        if (qgetenv("TINTORA_SNAPSHOT_ROUTE") != "portal")
+            StartEarlyWlrCapture();
+        return;
+    }
+    StartEarlyX11Capture();
 }
 
 TPlatformServices& PlatformServices()

@@ -14,6 +14,11 @@ ISnapshotService& PortalSnapshotService();
 ISnapshotService* WlrScreencopyService();
 ISnapshotService* KWinScreenShotService();
 
+// The early snapshot of the pick command, started before the application object exists: the
+// root window on X11 (X11Capture.cpp), every output through wlroots' screen copy on Wayland.
+void StartEarlyX11Capture();
+void StartEarlyWlrCapture();
+
 // The desktop's picture from one picture per screen (Images[i] shows Screens[i], upright, at the
 // screen's device resolution): every screen gets its Device rectangle and ratios, placed at the
 // highest scale of all screens so that none overlaps another; the gaps are black. A single screen's

@@ -32,6 +32,15 @@ class QScreen;
 QByteArray ChooseQtPlatform(const QByteArray& QpaPlatform, const QByteArray& WaylandDisplay,
                             const QByteArray& SessionType);
 
+// The program paints with Qt's raster engine alone. On Wayland Qt would otherwise load its OpenGL
+// buffer integration (EGL and the graphics driver) as the first window shows, which takes longer
+// than the rest of the start together. PreferRasterOnly, before the application object is made,
+// asks Qt for none unless the user chose one (QT_WAYLAND_CLIENT_BUFFER_INTEGRATION);
+// SettleRasterOnly, right after, makes Qt settle that choice and takes the request out of the
+// environment again, so that programs started from here keep the toolkit's default.
+void PreferRasterOnly();
+void SettleRasterOnly();
+
 enum class TCaptureStatus {
     Ok,        // the picture is there
     Cancelled, // the user ended it (Escape while the desktop was asked, say)

@@ -11,6 +11,10 @@
 // The per-output frame is the only part that speaks the screen copy protocol (CaptureFrames); the
 // connection, the outputs and the composition of the picture are shared, so that the standard
 // successor (ext-image-copy-capture-v1) can come in as a second way of filling the same frames.
+//
+// The pick command starts a copy of every output on a thread of its own before the application
+// object exists (StartEarlyWlrCapture): the first capture takes those frames when they match
+// Qt's screens, so the compositor's copy overlaps the program's start.
 #include "platform/PlatformInternal.h"
 
 #include <QGuiApplication>
@@ -22,6 +26,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <poll.h>
@@ -141,7 +146,44 @@ void UnmapPicture(void* Info)
 
 class TWlrScreencopy : public ISnapshotService {
 public:
-    ~TWlrScreencopy() override { Disconnect(); }
+    ~TWlrScreencopy() override
+    {
+        JoinEarly();
+        FEarly.reset();
+        Disconnect();
+    }
+
+    // Copies every output on a thread of its own. Until JoinEarly the thread alone uses this
+    // object.
+    void StartEarly()
+    {
+        if (FEarly)
+            return;
+        FEarly = std::make_unique<TEarly>();
+        FEarly->Thread = std::thread([this] {
+            TEarly& early = *FEarly;
+            if (!Offered() || FOutputs.empty())
+                return;
+            for (auto& o : FOutputs) {
+                auto frame = std::make_unique<TFrame>();
+                frame->Out = o.get();
+                early.Frames.push_back(std::move(frame));
+            }
+            auto memory = std::make_unique<TShmMemory>();
+            QString why;
+            if (!CaptureFrames(early.Frames, *memory, why)) {
+                early.Frames.clear();
+                return;
+            }
+            early.Memory = std::move(memory);
+        });
+    }
+
+    void JoinEarly()
+    {
+        if (FEarly && FEarly->Thread.joinable())
+            FEarly->Thread.join();
+    }
 
     // Connects and looks for the screen copy manager; false where the compositor offers none.
     bool Offered()
@@ -163,7 +205,8 @@ public:
             Why = Tr("The compositor offers no screen copy.");
             return TCaptureStatus::Failed;
         }
-        // Outputs that came or went since the last pick, and their current places.
+        // Outputs that came or went since the last pick, and their current places. (An early
+        // frame of an output that went goes with it: its screen then matches no early frame.)
         if (wl_display_roundtrip(FDisplay) < 0) {
             Why = Tr("The compositor's connection broke.");
             Disconnect();
@@ -173,6 +216,11 @@ public:
         QList<TScreenScale> screens;
         if (!MatchScreens(frames, screens, Why))
             return TCaptureStatus::Failed;
+        // The early frames, where there is one for every screen; else a copy taken now.
+        if (std::unique_ptr<TEarly> early = std::move(FEarly);
+            early && early->Memory && TakeEarlyFrames(frames, *early))
+            return Compose(frames, std::move(early->Memory), screens, Shot, Why) ? TCaptureStatus::Ok
+                                                                                 : TCaptureStatus::Failed;
         auto memory = std::make_unique<TShmMemory>();
         if (!CaptureFrames(frames, *memory, Why))
             return TCaptureStatus::Failed;
@@ -180,6 +228,14 @@ public:
     }
 
 private:
+    // The frames of the early copy, in the order of the outputs at that time.
+    struct TEarly {
+        std::thread Thread;
+        std::vector<std::unique_ptr<TFrame>> Frames;
+        std::unique_ptr<TShmMemory> Memory;
+    };
+    std::unique_ptr<TEarly> FEarly;
+
     wl_display* FDisplay = nullptr;
     wl_registry* FRegistry = nullptr;
     wl_shm* FShm = nullptr;
@@ -203,8 +259,22 @@ private:
         return true;
     }
 
+    // An early frame of an output that goes fails and matches no screen any more.
+    template <typename TWhich> void ForgetEarlyFrames(TWhich Which)
+    {
+        if (!FEarly)
+            return;
+        for (auto& f : FEarly->Frames) {
+            if (f && f->Out && Which(*f->Out)) {
+                f->Out = nullptr;
+                f->Failed = true;
+            }
+        }
+    }
+
     void Disconnect()
     {
+        ForgetEarlyFrames([](const TOutput&) { return true; });
         FOutputs.clear();
         if (FManager)
             zwlr_screencopy_manager_v1_destroy(FManager);
@@ -252,6 +322,7 @@ private:
     static void OnGlobalRemove(void* Data, wl_registry*, uint32_t Name)
     {
         auto* self = static_cast<TWlrScreencopy*>(Data);
+        self->ForgetEarlyFrames([Name](const TOutput& O) { return O.Global == Name; });
         std::erase_if(self->FOutputs, [Name](const auto& o) { return o->Global == Name; });
     }
 
@@ -318,6 +389,25 @@ private:
             Frames.push_back(std::move(frame));
             Screens.append(TScreenScale{s->geometry(), s->devicePixelRatio(), QRect(), 0, 0});
         }
+        return true;
+    }
+
+    // Puts the early copy's frame of each screen's output in place of the new frame; false, with
+    // the new frames left as they were, unless every screen has one.
+    static bool TakeEarlyFrames(std::vector<std::unique_ptr<TFrame>>& Frames, TEarly& Early)
+    {
+        std::vector<size_t> chosen;
+        for (const auto& f : Frames) {
+            size_t i = 0;
+            while (i < Early.Frames.size() && (!Early.Frames[i] || Early.Frames[i]->Out != f->Out ||
+                                               std::find(chosen.begin(), chosen.end(), i) != chosen.end()))
+                ++i;
+            if (i == Early.Frames.size())
+                return false;
+            chosen.push_back(i);
+        }
+        for (size_t k = 0; k < Frames.size(); ++k)
+            Frames[k] = std::move(Early.Frames[chosen[k]]);
         return true;
     }
 
@@ -504,10 +594,19 @@ private:
         return true;
     }
 };
+
+TWlrScreencopy& Screencopy()
+{
+    static TWlrScreencopy service;
+    return service;
+}
 } // namespace
 
 ISnapshotService* WlrScreencopyService()
 {
-    static TWlrScreencopy service;
+    TWlrScreencopy& service = Screencopy();
+    service.JoinEarly();
     return service.Offered() ? &service : nullptr;
 }
+
+void StartEarlyWlrCapture() { Screencopy().StartEarly(); }

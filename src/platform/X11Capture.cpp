@@ -493,7 +493,7 @@ QImage TakeEarlyShotFor(const QRect& Desktop)
 }
 } // namespace
 
-void StartEarlyDesktopCapture()
+void StartEarlyX11Capture()
 {
     // Only where the application will talk to this X server: not in a Wayland session, not on
     // another platform chosen by the user.

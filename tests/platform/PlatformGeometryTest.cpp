@@ -28,6 +28,24 @@ TEST(PlatformChoice, UserChoiceWinsAndWaylandSessionsGetTheNativePlatform)
             << c.Qpa << " / " << c.Display << " / " << c.Session;
 }
 
+// The request for no OpenGL buffer integration is the program's own: a choice of the user's stays,
+// and programs started later (a browser for the help, say) never inherit the request.
+TEST(RasterOnly, LeavesTheUsersChoiceAndNothingBehind)
+{
+    const char* name = "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION";
+    qunsetenv(name);
+    PreferRasterOnly();
+    EXPECT_EQ(qgetenv(name), QByteArray("none"));
+    SettleRasterOnly();
+    EXPECT_FALSE(qEnvironmentVariableIsSet(name));
+
+    qputenv(name, "wayland-egl");
+    PreferRasterOnly();
+    SettleRasterOnly();
+    EXPECT_EQ(qgetenv(name), QByteArray("wayland-egl"));
+    qunsetenv(name);
+}
+
 TEST(PictureScale, TheSimplestScaleThatExplainsThePicture)
 {
     struct Case {
