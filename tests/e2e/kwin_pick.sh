@@ -66,22 +66,33 @@ session() {
 picker_up() { [ "$(kw_surfaces Tintora)" = "$OUTPUTS" ] && kw_focused Tintora; }
 picker_gone() { [ "$(kw_surfaces Tintora)" = 0 ]; }
 
-# start_pick ARGS...: "tintora --pick --format rgb ARGS" in the background; returns once the picker
-# covers every output and has the keyboard.
-start_pick() {
+# run_pick ARGS...: "$PROGRAM --pick --format rgb ARGS" in the background (PROGRAM: the copy with
+# the entry unless set).
+PROGRAM=""
+run_pick() {
   rm -f "$KW_DIR"/pick.{out,err,rc}
   setsid env -i "${KW_ENV[@]}" PICK="$KW_DIR/pick" \
     bash -c '"$0" --pick --format rgb "$@" >"$PICK.out" 2>"$PICK.err"; echo $? >"$PICK.rc"' \
-    "$KW_DIR/bin/tintora" "$@" </dev/null &
+    "${PROGRAM:-$KW_DIR/bin/tintora}" "$@" </dev/null &
   KW_PIDS+=($!)
+}
+
+# start_pick ARGS...: run_pick, and back once the picker covers every output and has the keyboard.
+start_pick() {
+  run_pick "$@"
   kw_wait "the picker did not appear ($CASE)" 20 picker_up
+}
+
+# finish_pick: waits for the command to end; sets RC, OUT and ERR.
+finish_pick() {
+  kw_wait "the command did not end ($CASE)" 20 test -s "$KW_DIR/pick.rc"
+  RC=$(cat "$KW_DIR/pick.rc") OUT=$(cat "$KW_DIR/pick.out") ERR=$(cat "$KW_DIR/pick.err")
 }
 
 # expect_pick TEXT: the command ends with status 0, having printed TEXT and nothing on stderr.
 expect_pick() {
-  kw_wait "the command did not end ($CASE)" 20 test -s "$KW_DIR/pick.rc"
-  local rc out err
-  rc=$(cat "$KW_DIR/pick.rc") out=$(cat "$KW_DIR/pick.out") err=$(cat "$KW_DIR/pick.err")
+  finish_pick
+  local rc=$RC out=$OUT err=$ERR
   [ "$rc" = 0 ] || fail "status $rc, stderr: $err"
   [ "$out" = "$1" ] || fail "printed '$out', expected '$1'"
   [ -z "$err" ] || fail "stderr: $err"
@@ -177,5 +188,38 @@ kw_run timeout 20 "$KW_DIR/bin/refused/tintora" --pick >"$KW_DIR/refused.out" 2>
 [ "$(wc -l <"$KW_DIR/refused.err")" = 1 ] && grep -q "cannot read the screen" "$KW_DIR/refused.err" ||
   fail "stderr: '$(cat "$KW_DIR/refused.err")'"
 [ "$(kw_surfaces Tintora)" = 0 ] || fail "a picker appeared"
+
+# The same copy with the desktop portal: KDE's backend takes the picture (through KWin's
+# screenshot service, the pointer drawn in: it rests away from the picked pixel), writes it into
+# ~/Pictures, and the program reads it, removes it and picks exactly.
+kw_portal_start
+PROGRAM="$KW_DIR/bin/refused/tintora"
+CASE="a copy without the entry, the portal's route"
+kw_input move 2001 601
+start_pick
+kw_input move 517 333
+kw_input click left
+expect_pick "$(pattern 517 333)"
+[ -z "$(ls -A "$KW_DIR/home/Pictures")" ] || fail "left in ~/Pictures: $(ls -A "$KW_DIR/home/Pictures")"
+
+# Without ~/Pictures KDE's backend fails the screenshot and calls it "cancelled", though it showed
+# nothing: the program goes on to the portal's colour picker (KWin's own, which takes a click) or
+# ends with the warning, never with a silent status 1.
+CASE="the portal's screenshot failing"
+rmdir "$KW_DIR/home/Pictures"
+run_pick
+for _ in $(seq 100); do
+  [ -s "$KW_DIR/pick.rc" ] && break
+  kw_input move 101 57
+  kw_input click left
+  sleep 0.2
+done
+finish_pick
+case $RC in
+  0) [ "$OUT" = "$(pattern 101 57)" ] || fail "the colour picker gave '$OUT', expected $(pattern 101 57)" ;;
+  2) [ "$(wc -l <<<"$ERR")" = 1 ] && grep -q "cannot read the screen" <<<"$ERR" || fail "stderr: '$ERR'" ;;
+  *) fail "status $RC, printed '$OUT', stderr '$ERR'" ;;
+esac
+echo "the portal's screenshot failing: status $RC ${OUT:-$ERR}"
 kw_stop
 echo "kwin pick: ok"

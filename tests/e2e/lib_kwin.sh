@@ -207,6 +207,51 @@ kw_input() {
   [ "$answer" = ok ] || e2e_fail "input '$*': $answer"
 }
 
+# kw_portal_start: the desktop portal with KDE's backend (xdg-desktop-portal-kde), which KWin
+# serves through the backend's installed entry. The backend builds its screenshot dialog even for
+# a request that shows none, on a base type from Plasma's workspace components
+# (org.kde.plasma.workspace.dialogs, in plasma-workspace with most of the Plasma desktop behind
+# it), and crashes where that is missing: a stand-in with the properties and signals the dialog
+# uses, never shown, takes its place.
+kw_portal_start() {
+  local backend
+  backend=$(compgen -G "/usr/lib/*/libexec/xdg-desktop-portal-kde" | head -n1) ||
+    e2e_fail "missing for the KWin portal tests: xdg-desktop-portal-kde (run scripts/deps.sh test)"
+  [ -x /usr/libexec/xdg-desktop-portal ] || e2e_fail "missing for the KWin portal tests: xdg-desktop-portal"
+  cp /usr/share/xdg-desktop-portal/portals/kde.portal "$KW_DIR/portals/"
+  local qml="$KW_DIR/qml/org/kde/plasma/workspace/dialogs"
+  mkdir -p "$qml"
+  printf 'module org.kde.plasma.workspace.dialogs\nSystemDialog 1.0 SystemDialog.qml\n' >"$qml/qmldir"
+  cat >"$qml/SystemDialog.qml" <<'EOF2'
+import QtQuick 2.15
+import QtQuick.Window 2.15
+import QtQuick.Controls 2.15 as QQC2
+
+Window {
+    id: root
+    property string iconName
+    property string mainText
+    property string subtitle
+    property bool acceptable: true
+    property int standardButtons
+    property list<QtObject> actions
+    default property alias content: holder.data
+    property alias dialogButtonBox: buttons
+    signal accept()
+    signal reject()
+    function present() { }
+    visible: false
+    Item { id: holder }
+    QQC2.DialogButtonBox { id: buttons; standardButtons: root.standardButtons }
+}
+EOF2
+  kw_spawn "$KW_DIR/portal-kde.log" env QML2_IMPORT_PATH="$KW_DIR/qml" "$backend"
+  kw_wait "KDE's portal backend did not start: $(tail -3 "$KW_DIR/portal-kde.log")" 20 \
+    kw_has_name org.freedesktop.impl.portal.desktop.kde
+  kw_spawn "$KW_DIR/portal.log" /usr/libexec/xdg-desktop-portal --replace
+  kw_wait "the desktop portal did not start" 20 kw_has_name org.freedesktop.portal.Desktop
+}
+
 kw_cleanup() {
   local pid
   exec 7>&- 2>/dev/null || true
