@@ -103,29 +103,31 @@ kw_has_name() {
     --method org.freedesktop.DBus.NameHasOwner "$1" 2>/dev/null | grep -q true
 }
 
-# kw_start SCALE [--outputs N]: KWin with N virtual outputs (default 1) of 1280 x 800 logical
-# pixels each at SCALE, side by side; sets KW_OUTPUTS (one "X Y W H" line per output, logical
+# kw_start SCALE [--outputs N] [--size WxH]: KWin with N virtual outputs (default 1) of W x H
+# logical pixels each (default 1280 x 800) at SCALE, side by side; sets KW_OUTPUTS (one "X Y W H" line per output, logical
 # pixels), KW_WIDTH and KW_HEIGHT (the layout's size). A KWin script reports the windows (see
 # kw_windows); the test tools' entries must be in place before (kw_entry).
 kw_start() {
-  local scale=$1 outputs=1
+  local scale=$1 outputs=1 width=1280 height=800
   shift
   while [ $# -gt 0 ]; do
     case $1 in
       --outputs) outputs=$2; shift ;;
+      --size) width=${2%x*} height=${2#*x}; shift ;;
       *) e2e_fail "kw_start: unknown option $1" ;;
     esac
     shift
   done
   # The window script's print() reaches KWin's log only with scripting's debug messages on.
   kw_spawn "$KW_DIR/kwin.log" env QT_LOGGING_RULES="kwin_scripting.debug=true" \
-    dbus-run-session --config-file="$KW_DIR/bus.conf" -- "$KW_DIR/bin/kwin_wayland" --virtual --width 1280 --height 800 --scale "$scale" --output-count "$outputs" \
+    dbus-run-session --config-file="$KW_DIR/bus.conf" -- "$KW_DIR/bin/kwin_wayland" --virtual \
+    --width "$width" --height "$height" --scale "$scale" --output-count "$outputs" \
     --socket "$KW_SOCKET" --no-lockscreen --no-global-shortcuts --no-kactivities
   kw_wait "KWin did not start: $(tail -5 "$KW_DIR/kwin.log" 2>/dev/null)" 30 test -S "$KW_DIR/run/$KW_SOCKET"
   KW_ENV+=(WAYLAND_DISPLAY="$KW_SOCKET")
   kw_wait "KWin's screenshot service did not appear" 20 kw_has_name org.kde.KWin.ScreenShot2
-  KW_OUTPUTS=$(for i in $(seq 0 $((outputs - 1))); do echo "$((i * 1280)) 0 1280 800"; done)
-  KW_WIDTH=$((outputs * 1280)) KW_HEIGHT=800
+  KW_OUTPUTS=$(for i in $(seq 0 $((outputs - 1))); do echo "$((i * width)) 0 $width $height"; done)
+  KW_WIDTH=$((outputs * width)) KW_HEIGHT=$height
   kw_watch_windows
 }
 
@@ -246,7 +248,7 @@ Window {
 }
 EOF2
   kw_spawn "$KW_DIR/portal-kde.log" env QML2_IMPORT_PATH="$KW_DIR/qml" "$backend"
-  kw_wait "KDE's portal backend did not start: $(tail -3 "$KW_DIR/portal-kde.log")" 20 \
+  kw_wait "KDE's portal backend did not start" 20 \
     kw_has_name org.freedesktop.impl.portal.desktop.kde
   kw_spawn "$KW_DIR/portal.log" /usr/libexec/xdg-desktop-portal --replace
   kw_wait "the desktop portal did not start" 20 kw_has_name org.freedesktop.portal.Desktop
