@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # "tintora --pick" on a headless KDE Plasma compositor (KWin 5.27), driven through KWin's fake
 # input, the snapshot straight from KWin's screenshot service: the program runs from a copy with
-# the entry the package installs (its Exec naming the copy), and no portal runs. Under the picker
+# the entry the package installs (its Exec naming the copy), and no portal runs (until the last
+# cases). Under the picker
 # lies a full-screen window per output whose every device pixel has its own colour
 # (tests/tools/wlpattern.cpp), so the printed colour names the device pixel picked:
 #   - at scales 1, 2 and 1.5: Enter with the pointer resting where it was when the picker opened
@@ -12,7 +13,10 @@
 #     same entry (tests/tools/wlsnapshot.cpp), not from the pattern;
 #   - two outputs: a click on the second, the arrow keys across the edge between them, and
 #     --pick --clipboard (the clipboard holds the colour after the command has returned);
-#   - a copy of the program without the entry, and no portal: the warning on one line, status 2.
+#   - a copy of the program without the entry, and no portal: the warning on one line, status 2;
+#   - the same copy with the desktop portal and KDE's backend: the portal's route, exact, its
+#     picture file removed; without ~/Pictures (the backend's screenshot fails as "cancelled")
+#     the portal's colour picker (KWin's) or the warning, never a silent status 1.
 # One KWin session per scale.
 source "$TINTORA_SOURCE/tests/e2e/lib_kwin.sh" || exit 1
 
