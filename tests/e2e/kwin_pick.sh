@@ -2,15 +2,14 @@
 # "tintora --pick" on a headless KDE Plasma compositor (KWin 5.27), driven through KWin's fake
 # input, the snapshot straight from KWin's screenshot service: the program runs from a copy with
 # the entry the package installs (its Exec naming the copy), and no portal runs (until the last
-# cases). Under the picker
-# lies a full-screen window per output whose every device pixel has its own colour
-# (tests/tools/wlpattern.cpp), so the printed colour names the device pixel picked:
+# cases). Under the picker lies a full-screen window per output whose every device pixel has its
+# own colour (tests/tools/wlpattern.cpp), so the printed colour names the device pixel picked:
 #   - at scales 1, 2 and 1.5: Enter with the pointer resting where it was when the picker opened
 #     (the pattern's pixel, not the pointer's, which KWin draws onto the output), a click, and
-#     Enter after the arrow keys (one device pixel each, ten with Ctrl: at scale 2 and 1.5 they
-#     reach the device pixels that whole logical positions cannot); at 1.5 KWin shrinks the
-#     pattern's buffer, so expected colours come from a reference snapshot of a probe with the
-#     same entry (tests/tools/wlsnapshot.cpp), not from the pattern;
+#     Enter after the arrow keys (one device pixel each, ten with Ctrl: the pointer goes to whole
+#     logical positions, and at scales 2 and 1.5 the keys reach the device pixels between them);
+#     at 1.5 KWin shrinks the pattern's buffer, so expected colours come from a reference
+#     snapshot of a probe with the same entry (tests/tools/wlsnapshot.cpp), not from the pattern;
 #   - two outputs: a click on the second, the arrow keys across the edge between them, and
 #     --pick --clipboard (the clipboard holds the colour after the command has returned);
 #   - a copy of the program without the entry, and no portal: the warning on one line, status 2;

@@ -198,8 +198,7 @@ kw_input_start() {
 
 kw_input_answers() { [ "$(grep -c -E '^(ok|error)' "$KW_DIR/input.log")" -ge "$1" ]; }
 
-# kw_input COMMAND: one input command (see tests/tools/wlinput.cpp), done when this returns. KWin
-# rounds pointer positions to whole logical pixels.
+# kw_input COMMAND: one input command (see tests/tools/wlinput.cpp), done when this returns.
 kw_input() {
   echo "$*" >&7
   KW_INPUT_DONE=$((KW_INPUT_DONE + 1))

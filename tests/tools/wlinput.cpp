@@ -8,8 +8,8 @@
 //   - wlroots (sway): the virtual pointer and virtual keyboard protocols;
 //   - KWin: its fake input protocol (org_kde_kwin_fake_input), which KWin offers only to a
 //     program whose desktop entry (found by the absolute path of the executable) lists it under
-//     X-KDE-Wayland-Interfaces. KWin uses its own key map (evdev key codes, as here) and rounds
-//     absolute pointer positions to whole logical pixels.
+//     X-KDE-Wayland-Interfaces. KWin uses its own key map (evdev key codes, as here); absolute
+//     pointer positions keep their fractions.
 //
 //   move X Y            the pointer to the layout point (X, Y), logical pixels, fractions allowed
 //   click left|right    press and release a button
