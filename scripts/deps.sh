@@ -11,11 +11,15 @@ run_pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-q
 # The Wayland end-to-end tests and benchmark: headless compositors (sway; KWin with its desktop
 # entry lookup; GNOME Shell with its portal and remote-desktop input through python3-gi) in their
 # own D-Bus sessions with PipeWire and the desktop portal, screenshots, the clipboard, and the
-# virtual input tool's build (wayland-client, wayland-scanner, xkbcommon with its key maps).
+# virtual input tool's build (wayland-client, wayland-scanner, xkbcommon with its key maps, KWin's
+# fake input protocol from plasma-wayland-protocols); KDE's portal backend with the Qt 5 Wayland
+# platform and the QML modules its screenshot dialog is built from.
 wayland_test_pkgs=(sway xdg-desktop-portal xdg-desktop-portal-wlr gnome-shell xdg-desktop-portal-gnome python3-gi python3-dbus
                    pipewire dbus dbus-daemon util-linux grim
                    wl-clipboard libglib2.0-bin libwayland-dev libwayland-bin libxkbcommon-dev xkb-data
-                   kwin-wayland libkf5service-bin)
+                   kwin-wayland libkf5service-bin plasma-wayland-protocols
+                   xdg-desktop-portal-kde qtwayland5 qml-module-qtquick2 qml-module-qtquick-window2
+                   qml-module-qtquick-layouts qml-module-qtquick-controls2 qml-module-org-kde-kirigami2)
 # The package checks need hardening-check (devscripts), groff and man for the manual page, and git
 # for the last commit's time (reproducible packages).
 test_pkgs=("${run_pkgs[@]}" ccache libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
