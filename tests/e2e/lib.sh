@@ -2,9 +2,6 @@
 # Environment from CTest: TINTORA_BIN (the built program), TINTORA_TOOLS (helper programs),
 # TINTORA_SOURCE (the source tree).
 set -euo pipefail
-# A command that fails outside a condition ends the test (set -e): it says which one, where.
-set -E
-trap 'e2e_status=$?; echo "FAIL: \"$BASH_COMMAND\" failed with status $e2e_status (${BASH_SOURCE[0]-}, line $LINENO)" >&2' ERR
 
 E2E_XVFB_PID=""
 E2E_TMP=""
