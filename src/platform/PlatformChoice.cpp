@@ -33,6 +33,14 @@ TCaptureStatus ISnapshotService::PickColor(TColor&, QString& Why)
     return TCaptureStatus::Failed;
 }
 
+void ISnapshotService::StartPickColor(TPickColorDone Done)
+{
+    TColor color = 0;
+    QString why;
+    const TCaptureStatus status = PickColor(color, why);
+    Done(status, color, why);
+}
+
 TPlatformServices& PlatformServices()
 {
     static TPlatformServices& chosen =
