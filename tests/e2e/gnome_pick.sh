@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # "tintora --pick" on headless GNOME Shell with the desktop portal's GNOME backend: one session,
-# reused, with two virtual monitors. Over each monitor lies a full-screen window whose every device pixel has its own colour
-# (tintora_wlpattern), so the picked colour names the device pixel (and the monitor) picked. At scale 1
-# and 2 (GNOME's default layout, monitor positions in device pixels) a click, and Enter after the
-# arrow keys, pick exactly the device pixel under the pointer; then two monitors at scale 2; then
-# the user's stored "no" to screenshots ends the pick with the refusal on one line and status 2,
-# without any other picker; --pick --clipboard leaves the colour on the clipboard, and so does a
-# pick from the main window with HideOnPick and the automatic copy on.
+# reused, with two virtual monitors. Over each monitor lies a full-screen window whose every device
+# pixel has its own colour (tintora_wlpattern), so the picked colour names the device pixel (and
+# the monitor) picked. At scale 1 and 2 (GNOME's default layout, monitor positions in device
+# pixels) a click, and Enter after the arrow keys, pick exactly the device pixel under the pointer;
+# then two monitors at scale 2, and the same in GNOME's logical layout mode
+# (scale-monitor-framebuffer). The user's stored "no" to screenshots ends the pick with the refusal
+# on one line and status 2, without any other picker; --pick --clipboard leaves the colour on the
+# clipboard, and so does a pick from the main window with HideOnPick and the automatic copy on.
 source "$TINTORA_SOURCE/tests/e2e/lib_gnome.sh" || exit 1
 
 PICK_LOG=""
@@ -209,6 +210,29 @@ input click
 expect_pick "--pick --clipboard" "$(pattern_at 600 424)"
 clip=$(wl_user timeout 5 wl-paste --no-newline 2>/dev/null || true)
 [ "$clip" = "$(pattern_at 600 424)" ] || fail "--pick --clipboard: the clipboard holds '$clip'"
+
+# GNOME's logical layout mode (the experimental "scale-monitor-framebuffer", which mutter takes up
+# while it runs; monitor positions in logical pixels): at scale 2 the same exact picks, on the
+# first monitor and on the second.
+display_state_has() {  # display_state_has TEXT: mutter's display state names TEXT
+  wl_user gdbus call --session --dest org.gnome.Mutter.DisplayConfig --object-path /org/gnome/Mutter/DisplayConfig \
+    --method org.gnome.Mutter.DisplayConfig.GetCurrentState | grep -q -F "$1"
+}
+gnome_setting org.gnome.mutter experimental-features "['scale-monitor-framebuffer']"
+wl_wait "mutter did not take up scale-monitor-framebuffer" 10 display_state_has "'supports-changing-layout-mode': <true>"
+SCALE="2 (logical layout)"
+input scale 2 logical
+wl_wait "mutter did not change to the logical layout mode" 10 display_state_has "'layout-mode': <uint32 1>"
+sleep 1
+patterns 2
+sleep 1
+pick_cases
+INPUT_MONITOR=1
+start_pick --format rgb
+input move 600 424
+input click
+expect_pick "a click on the second monitor" "$(pattern_at 2520 424)"
+INPUT_MONITOR=0
 
 # The user's stored "no": the refusal, on one line, status 2, and no other picker.
 gnome_permission no
