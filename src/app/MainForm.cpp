@@ -793,7 +793,14 @@ void TFormMain::CopyColorToClipboard()
     fields.Hex = Utf8(Edit_Hex->text());
     fields.CSS = Utf8(Edit_CSS->text());
     const QString text = Utf8(ClipboardText(ColorToClipboardFormat, fields));
-    QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+    // A selection copies twice (its outer and nested pass, the same text). The second write
+    // would replace the clipboard's content within the same input event: mutter ignores a
+    // selection whose input serial is not newer than the one it holds, while Qt destroys the
+    // first one as it sets the second, and the clipboard ends up empty. The text that this
+    // program already offers is therefore left as it is.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!(clipboard->ownsClipboard() && clipboard->text(QClipboard::Clipboard) == text))
+        clipboard->setText(text, QClipboard::Clipboard);
     ++FClipboardWriteCount;
     emit ColorCopied(text);
 }

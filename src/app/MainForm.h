@@ -126,7 +126,8 @@ public:
     // Places the current colour on the clipboard in the chosen format, built from the texts
     // that the notation fields hold at this moment.
     void CopyColorToClipboard();
-    // How many times CopyColorToClipboard has written the clipboard since the window was made.
+    // How many times CopyColorToClipboard has copied the colour since the window was made (a copy
+    // of the text that this program already offers on the clipboard leaves the clipboard alone).
     int ClipboardWriteCount() const { return FClipboardWriteCount; }
 
     // The screen pick (MainFormPick.cpp).

@@ -78,7 +78,8 @@ void SetDeviceCursorPos(const QPoint& Pos);
 void BroadcastPaint(QWidget* Hidden = nullptr);
 
 // Waits, at most TimeoutMs, until the window system has taken the (hidden) top-level Window off
-// the screen. Returns false when it was still shown at the end of the wait.
+// the screen. Returns false when it was still shown at the end of the wait. On Wayland, where
+// the compositor's close animation cannot be seen from here, it waits that animation's length.
 bool WaitUntilUnmapped(QWidget* Window, int TimeoutMs);
 
 // Switches the window manager's show/hide animations of one window off or back on.

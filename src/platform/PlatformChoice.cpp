@@ -87,6 +87,14 @@ void StartEarlyDesktopCapture()
     StartEarlyX11Capture();
 }
 
+void ISnapshotService::StartPickColor(TPickColorDone Done)
+{
+    TColor color = 0;
+    QString why;
+    const TCaptureStatus status = PickColor(color, why);
+    Done(status, color, why);
+}
+
 TPlatformServices& PlatformServices()
 {
     static TPlatformServices& chosen =

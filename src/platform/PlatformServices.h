@@ -59,6 +59,8 @@ struct TDesktopShot {
 
 // The outcome of a capture begun with StartCapture.
 using TCaptureDone = std::function<void(TCaptureStatus Status, TDesktopShot& Shot, const QString& Why)>;
+// The outcome of the desktop's own colour picker begun with StartPickColor.
+using TPickColorDone = std::function<void(TCaptureStatus Status, TColor Color, const QString& Why)>;
 
 class ISnapshotService {
 public:
@@ -77,6 +79,12 @@ public:
     // The desktop's own colour picker, used when no picture can be had; Failed where there is
     // none.
     virtual TCaptureStatus PickColor(TColor& Color, QString& Why);
+    // Begins the desktop's own colour picker and calls Done exactly once with the outcome, unless
+    // the pick is abandoned first, as StartCapture does. The default runs PickColor.
+    virtual void StartPickColor(TPickColorDone Done);
+    // Gives up the pick begun with StartPickColor: Done is not called any more, and the desktop
+    // is asked to end its picker. Nothing where Done came at once.
+    virtual void AbandonPickColor() {}
 };
 
 class IPointerService {

@@ -350,47 +350,39 @@ public:
     TCaptureStatus PickColor(TColor& Color, QString& Why) override
     {
         bool done = false;
-        int code = -1;
-        QVariantMap results;
+        TCaptureStatus status = TCaptureStatus::Failed;
         QEventLoop loop;
-        new TPortalRequest(QStringLiteral("PickColor"), QVariantMap(),
-                           [&](int Code, const QVariantMap& R, const QString& W, qint64) {
-                               done = true;
-                               code = Code;
-                               results = R;
-                               Why = W;
-                               loop.quit();
-                           });
+        StartPickColor([&](TCaptureStatus S, TColor C, const QString& W) {
+            done = true;
+            status = S;
+            Color = C;
+            Why = W;
+            loop.quit();
+        });
         if (!done)
             loop.exec();
-        if (code < 0)
-            return TCaptureStatus::Failed;
-        if (code == 1)
-            return TCaptureStatus::Cancelled; // the user ended the desktop's picker
-        if (code != 0) {
-            Why = Tr("The desktop's colour picker did not pick (%1.PickColor answered %2).")
-                      .arg(ScreenshotInterface)
-                      .arg(code);
-            return TCaptureStatus::Failed;
-        }
-        const QVariant value = results.value(QStringLiteral("color"));
-        double rgb[3] = {-1, -1, -1};
-        if (value.canConvert<QDBusArgument>()) {
-            const QDBusArgument arg = value.value<QDBusArgument>();
-            arg.beginStructure();
-            arg >> rgb[0] >> rgb[1] >> rgb[2];
-            arg.endStructure();
-        }
-        int bytes[3];
-        for (int i = 0; i < 3; ++i) {
-            if (!(rgb[i] >= 0 && rgb[i] <= 1)) {
-                Why = Tr("The desktop's colour picker handed over no colour.");
-                return TCaptureStatus::Failed;
-            }
-            bytes[i] = int(std::lround(rgb[i] * 255));
-        }
-        Color = TColor(bytes[0] | (bytes[1] << 8) | (bytes[2] << 16));
-        return TCaptureStatus::Ok;
+        return status;
+    }
+
+    void StartPickColor(TPickColorDone Done) override
+    {
+        AbandonPickColor();
+        FColorRequest =
+            new TPortalRequest(QStringLiteral("PickColor"), QVariantMap(),
+                               [this, Done](int Code, const QVariantMap& Results, const QString& Why, qint64) {
+                                   FColorRequest = nullptr;
+                                   TColor color = 0;
+                                   QString why = Why;
+                                   const TCaptureStatus status = TakeColor(Code, Results, color, why);
+                                   Done(status, color, why);
+                               });
+    }
+
+    void AbandonPickColor() override
+    {
+        if (FColorRequest)
+            FColorRequest->Abandon();
+        FColorRequest = nullptr;
     }
 
 private:
@@ -469,6 +461,39 @@ private:
         return TCaptureStatus::Ok;
     }
 
+    // Turns a PickColor answer into the colour.
+    static TCaptureStatus TakeColor(int Code, const QVariantMap& Results, TColor& Color, QString& Why)
+    {
+        if (Code < 0)
+            return TCaptureStatus::Failed;
+        if (Code == 1)
+            return TCaptureStatus::Cancelled; // the user ended the desktop's picker
+        if (Code != 0) {
+            Why = Tr("The desktop's colour picker did not pick (%1.PickColor answered %2).")
+                      .arg(ScreenshotInterface)
+                      .arg(Code);
+            return TCaptureStatus::Failed;
+        }
+        const QVariant value = Results.value(QStringLiteral("color"));
+        double rgb[3] = {-1, -1, -1};
+        if (value.canConvert<QDBusArgument>()) {
+            const QDBusArgument arg = value.value<QDBusArgument>();
+            arg.beginStructure();
+            arg >> rgb[0] >> rgb[1] >> rgb[2];
+            arg.endStructure();
+        }
+        int bytes[3];
+        for (int i = 0; i < 3; ++i) {
+            if (!(rgb[i] >= 0 && rgb[i] <= 1)) {
+                Why = Tr("The desktop's colour picker handed over no colour.");
+                return TCaptureStatus::Failed;
+            }
+            bytes[i] = int(std::lround(rgb[i] * 255));
+        }
+        Color = TColor(bytes[0] | (bytes[1] << 8) | (bytes[2] << 16));
+        return TCaptureStatus::Ok;
+    }
+
     static int PictureLimitMb(const QList<TScreenScale>& Screens)
     {
         double scale = 1, area = 0;
@@ -485,6 +510,7 @@ private:
     }
 
     QPointer<TPortalRequest> FRequest;
+    QPointer<TPortalRequest> FColorRequest;
 };
 
 } // namespace

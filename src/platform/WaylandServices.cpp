@@ -43,6 +43,10 @@ public:
         return PortalSnapshotService().PickColor(Color, Why);
     }
 
+    void StartPickColor(TPickColorDone Done) override { PortalSnapshotService().StartPickColor(std::move(Done)); }
+
+    void AbandonPickColor() override { PortalSnapshotService().AbandonPickColor(); }
+
 private:
     bool FChosen = false;
     ISnapshotService* FDirect = nullptr;

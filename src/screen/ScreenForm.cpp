@@ -345,6 +345,45 @@ protected:
 private:
     std::function<void()> FOnEscape;
 };
+
+// Runs the event loop until the desktop answers a request that Start begins (it calls Answered
+// then, or before returning) or the user gives it up: Escape, or Stop (asked every 50 ms). The
+// program's windows paint meanwhile and take no other input. Returns false when given up, after
+// Abandon was called (which makes sure that the answer does not come any more).
+bool WaitForDesktop(const std::function<void(const std::function<void()>& Answered)>& Start,
+                    const std::function<void()>& Abandon, const std::function<bool()>& Stop)
+{
+    bool done = false, givenUp = false;
+    QEventLoop loop;
+    Start([&] {
+        if (done)
+            return;
+        done = true;
+        loop.quit();
+    });
+    if (done)
+        return true;
+    auto giveUp = [&] {
+        if (done)
+            return;
+        Abandon();
+        done = true;
+        givenUp = true;
+        loop.quit();
+    };
+    const TWaitInputHold hold(giveUp);
+    QTimer poll;
+    if (Stop) {
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (Stop())
+                giveUp();
+        });
+        poll.start(50);
+    }
+    if (!done)
+        loop.exec();
+    return !givenUp;
+}
 } // namespace
 
 TCaptureStatus TFormScreen::PrepareForShow(QString* Why, const std::function<bool()>& Stop)
@@ -365,38 +404,19 @@ TCaptureStatus TFormScreen::PrepareForShow(QString* Why, const std::function<boo
     } else {
         // The desktop may take its time (it may ask the user first): the event loop runs
         // meanwhile, and Escape or Stop gives the request up.
-        bool done = false;
-        QEventLoop loop;
-        FServices.Snapshot->StartCapture([&](TCaptureStatus S, TDesktopShot& Shot, const QString& W) {
-            if (done)
-                return;
-            done = true;
-            status = S;
-            shot = std::move(Shot);
-            why = W;
-            loop.quit();
-        });
-        if (!done) {
-            auto abandon = [&] {
-                if (done)
-                    return;
-                FServices.Snapshot->AbandonCapture();
-                done = true;
-                status = TCaptureStatus::Cancelled;
-                loop.quit();
-            };
-            const TWaitInputHold hold(abandon);
-            QTimer poll;
-            if (Stop) {
-                QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-                    if (Stop())
-                        abandon();
+        ISnapshotService* snapshot = FServices.Snapshot;
+        const bool answered = WaitForDesktop(
+            [&](const std::function<void()>& Answered) {
+                snapshot->StartCapture([&, Answered](TCaptureStatus S, TDesktopShot& Shot, const QString& W) {
+                    status = S;
+                    shot = std::move(Shot);
+                    why = W;
+                    Answered();
                 });
-                poll.start(50);
-            }
-            if (!done)
-                loop.exec();
-        }
+            },
+            [snapshot] { snapshot->AbandonCapture(); }, Stop);
+        if (!answered)
+            status = TCaptureStatus::Cancelled;
     }
     if (status == TCaptureStatus::Ok && (shot.Image.isNull() || shot.Desktop.isEmpty())) {
         status = TCaptureStatus::Failed;
@@ -912,10 +932,24 @@ TPickOutcome PickFromScreen(TFormScreen& Picker, TColor& Color, QString& Warning
             Warning = why;
             return TPickOutcome::Failed;
         }
-        // No picture: the desktop's own colour picker, where it has one, is the second way.
+        // No picture: the desktop's own colour picker, where it has one, is the second way. Its
+        // wait is the snapshot's: the windows paint and take no input, Escape or Stop gives up.
         QString pickWhy;
         TColor picked = 0;
-        const TCaptureStatus pick = Picker.Services().Snapshot->PickColor(picked, pickWhy);
+        TCaptureStatus pick = TCaptureStatus::Failed;
+        ISnapshotService* snapshot = Picker.Services().Snapshot;
+        const bool answered = WaitForDesktop(
+            [&](const std::function<void()>& Answered) {
+                snapshot->StartPickColor([&, Answered](TCaptureStatus S, TColor C, const QString& W) {
+                    pick = S;
+                    picked = C;
+                    pickWhy = W;
+                    Answered();
+                });
+            },
+            [snapshot] { snapshot->AbandonPickColor(); }, Stop);
+        if (!answered)
+            return TPickOutcome::Canceled;
         if (pick == TCaptureStatus::Ok) {
             Color = picked;
             return TPickOutcome::Picked;

@@ -43,14 +43,17 @@ def state():
 
 
 def set_scale(scale, mode):
-    serial, monitors, _, _ = state()
+    serial, monitors, _, now = state()
     logical, x = [], 0
     for (connector, _, _, _), modes, _ in monitors:
         current = next(m for m in modes if m[6].get("is-current")) if any(m[6].get("is-current") for m in modes) else modes[0]
         logical.append((x, 0, scale, 0, x == 0, [(connector, current[0], {})]))
         x += current[1] if mode == "physical" else int(round(current[1] / scale))
-    # The layout mode stays the desktop's own (it can be changed only where mutter allows it).
+    # The layout mode can be chosen only where mutter allows it (scale-monitor-framebuffer);
+    # elsewhere it stays the desktop's own.
     props = {}
+    if now.get("supports-changing-layout-mode"):
+        props["layout-mode"] = GLib.Variant("u", 2 if mode == "physical" else 1)
     display("ApplyMonitorsConfig",
             GLib.Variant("(uua(iiduba(ssa{sv}))a{sv})", (serial, 1, logical, props)))
 

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # "tintora --pick" on headless GNOME Shell with the desktop portal's GNOME backend: one session,
-# reused, with two virtual monitors. Over each monitor lies a full-screen window whose every device pixel has its own colour
-# (tintora_wlpattern), so the picked colour names the device pixel (and the monitor) picked. At scale 1
-# and 2 (GNOME's default layout, monitor positions in device pixels) a click, and Enter after the
-# arrow keys, pick exactly the device pixel under the pointer; then two monitors at scale 2; then
-# the user's stored "no" to screenshots ends the pick with the refusal on one line and status 2,
-# without any other picker; --pick --clipboard leaves the colour on the clipboard.
+# reused, with two virtual monitors. Over each monitor lies a full-screen window whose every device
+# pixel has its own colour (tintora_wlpattern), so the picked colour names the device pixel (and
+# the monitor) picked. At scale 1 and 2 (GNOME's default layout, monitor positions in device
+# pixels) a click, and Enter after the arrow keys, pick exactly the device pixel under the pointer;
+# then two monitors at scale 2, and the same in GNOME's logical layout mode
+# (scale-monitor-framebuffer). The user's stored "no" to screenshots ends the pick with the refusal
+# on one line and status 2, without any other picker; --pick --clipboard leaves the colour on the
+# clipboard, and so does a pick from the main window with HideOnPick and the automatic copy on.
 source "$TINTORA_SOURCE/tests/e2e/lib_gnome.sh" || exit 1
 
 PICK_LOG=""
@@ -120,6 +122,62 @@ pick_cases() {
   expect_pick "Enter after the arrow keys at ($((x + 1)), 851)" "$(pattern_at $((x + 1)) 851)"
 }
 
+# The main window's Wayland log (WAYLAND_DEBUG). keyboard_since_destroy N: at least N of its
+# windows were taken down, and since the last of them the program was given the keyboard (its
+# last keyboard event is an entry).
+MAIN_LOG=""
+keyboard_since_destroy() {
+  awk -v n="$1" '/-> xdg_toplevel@[0-9]+\.destroy\(\)/ { d++; last = "" }
+    /wl_keyboard@[0-9]+\.(enter|leave)\(/ { last = $0 }
+    END { exit !(d >= n && last ~ /\.enter\(/) }' "$MAIN_LOG"
+}
+main_fail() {
+  echo "--- keyboard and clipboard of the main window" >&2
+  grep -E 'wl_keyboard@[0-9]+\.(enter|leave)|set_selection' "$MAIN_LOG" | tail -n 12 >&2
+  fail "$@"
+}
+
+# main_window_pick X Y: the main window with "Hide this window when picking" and "Automatically
+# place selected color into clipboard" on (the clipboard's notation R,G,B): a click on "Pick from
+# Screen", a click at (X, Y) where the main window stood; the clipboard, as another program reads
+# it, holds the pattern's colour there, and the main window comes back with the keyboard. mutter
+# opens the window at the top-left corner of the work area (below the top bar, 32 pixels, which
+# the full-screen pattern hides), so at scale 1 the button's middle is at (115, 82) and (X, Y)
+# may lie under the window.
+main_window_pick() {
+  local x=$1 y=$2 clip
+  printf '\xEF\xBB\xBF[General]\r\nHideOnPick=1\r\nColorToClipboard=1\r\nSelectedColor=16777215\r\nColorToClipboardFormat=7\r\n' \
+    >"$WL_DIR/bin/tintora.ini"
+  chown "$WL_UID:$WL_GID" "$WL_DIR/bin/tintora.ini"
+  MAIN_LOG="$WL_DIR/main.log"
+  wl_spawn "$MAIN_LOG" env QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=1 "$WL_DIR/bin/tintora"
+  local main_pid=$WL_LAST_PID
+  wl_wait "the main window did not appear" 20 grep -q -E 'wl_surface@[0-9]+\.enter\(wl_output' "$MAIN_LOG"
+  input start "$INPUT_MONITOR"
+  # The new session's pointer reaches the program only once it has taken up the new device: the
+  # pointer moves onto the button until the window has seen it enter.
+  local i
+  for i in $(seq 20); do
+    input move $((114 + i % 2)) 82
+    grep -q -E 'wl_pointer@[0-9]+\.enter' "$MAIN_LOG" && break
+    sleep 0.2
+  done
+  input click
+  # The main window goes (a window taken down), the picker takes the keyboard; the click picks,
+  # the picker goes and the main window comes back with the keyboard.
+  wl_wait "the picker did not take the keyboard (was the button where expected?)" 20 keyboard_since_destroy 1
+  wl_wait "the picture was not taken or not removed" 20 bash -c "! compgen -G '$WL_DIR/home/Screenshot*.png' >/dev/null"
+  sleep 1
+  input move "$x" "$y"
+  input click
+  wl_wait "the main window did not come back with the keyboard" 20 keyboard_since_destroy 2
+  clip=$(wl_user timeout 5 wl-paste --no-newline 2>/dev/null || true)
+  [ "$clip" = "$(pattern_at "$x" "$y")" ] ||
+    main_fail "the main window's pick at ($x, $y): the clipboard holds '$clip', expected '$(pattern_at "$x" "$y")'"
+  kill -- "-$main_pid" 2>/dev/null || true
+  rm -f "$WL_DIR/bin/tintora.ini"
+}
+
 flock_or_run() { "$@"; }
 
 gnome_start --monitor 1920x1080 --monitor 1920x1080
@@ -132,6 +190,7 @@ for SCALE in 1 2; do
   patterns 1
   sleep 1
   pick_cases
+  [ "$SCALE" = 1 ] && main_window_pick 300 300
 done
 
 # Two monitors at scale 2, side by side: a pick on the second one (its pattern continues the
@@ -151,6 +210,29 @@ input click
 expect_pick "--pick --clipboard" "$(pattern_at 600 424)"
 clip=$(wl_user timeout 5 wl-paste --no-newline 2>/dev/null || true)
 [ "$clip" = "$(pattern_at 600 424)" ] || fail "--pick --clipboard: the clipboard holds '$clip'"
+
+# GNOME's logical layout mode (the experimental "scale-monitor-framebuffer", which mutter takes up
+# while it runs; monitor positions in logical pixels): at scale 2 the same exact picks, on the
+# first monitor and on the second.
+display_state_has() {  # display_state_has TEXT: mutter's display state names TEXT
+  wl_user gdbus call --session --dest org.gnome.Mutter.DisplayConfig --object-path /org/gnome/Mutter/DisplayConfig \
+    --method org.gnome.Mutter.DisplayConfig.GetCurrentState | grep -q -F "$1"
+}
+gnome_setting org.gnome.mutter experimental-features "['scale-monitor-framebuffer']"
+wl_wait "mutter did not take up scale-monitor-framebuffer" 10 display_state_has "'supports-changing-layout-mode': <true>"
+SCALE="2 (logical layout)"
+input scale 2 logical
+wl_wait "mutter did not change to the logical layout mode" 10 display_state_has "'layout-mode': <uint32 1>"
+sleep 1
+patterns 2
+sleep 1
+pick_cases
+INPUT_MONITOR=1
+start_pick --format rgb
+input move 600 424
+input click
+expect_pick "a click on the second monitor" "$(pattern_at 2520 424)"
+INPUT_MONITOR=0
 
 # The user's stored "no": the refusal, on one line, status 2, and no other picker.
 gnome_permission no

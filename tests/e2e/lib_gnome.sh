@@ -2,7 +2,9 @@
 # with its headless backend and virtual monitors, in its own D-Bus session (and a private system
 # bus, which the shell needs), with PipeWire, the permission store, the desktop portal and its
 # GNOME backend (found through a portal folder holding only GNOME's declaration). As with sway,
-# everything runs as the unprivileged user "nobody" (lib_wayland.sh's helpers are reused).
+# everything runs as the unprivileged user "nobody" (lib_wayland.sh's helpers are reused). The
+# desktop's settings live in a key file in the private home (GSettings' keyfile backend), which
+# starts with every default and which the shell watches, so a test can change them (gnome_setting).
 #
 # Input comes through mutter's own remote-desktop D-Bus API (gnome_input.py): a remote-desktop
 # session with a screen-cast stream of the first monitor, pointer positions in that monitor's
@@ -13,7 +15,7 @@ GN_INPUT_PID=""
 
 gnome_require_tools() {
   local missing=() tool
-  for tool in gnome-shell dbus-run-session dbus-daemon gdbus setpriv setsid pipewire python3 \
+  for tool in gnome-shell dbus-run-session dbus-daemon gdbus gsettings setpriv setsid pipewire python3 \
     /usr/libexec/xdg-desktop-portal /usr/libexec/xdg-desktop-portal-gnome /usr/libexec/xdg-permission-store; do
     command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
   done
@@ -72,7 +74,7 @@ gnome_start() {
   WL_ENV=(HOME="$WL_DIR/home" XDG_RUNTIME_DIR="$WL_DIR/run" XDG_CONFIG_HOME="$WL_DIR/home/.config"
     XDG_DATA_HOME="$WL_DIR/home/.local/share" XDG_CACHE_HOME="$WL_DIR/home/.cache"
     PATH="/usr/local/bin:/usr/bin:/bin" LANG=C.UTF-8 XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland
-    XDG_SESSION_DESKTOP=gnome GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
+    XDG_SESSION_DESKTOP=gnome GSETTINGS_BACKEND=keyfile NO_AT_BRIDGE=1
     DBUS_SESSION_BUS_ADDRESS="unix:path=$WL_DIR/run/bus" DBUS_SYSTEM_BUS_ADDRESS="unix:path=$WL_DIR/system_bus"
     XDG_DESKTOP_PORTAL_DIR="$WL_DIR/portals" WAYLAND_DISPLAY=wayland-0)
   wl_spawn "$WL_DIR/system-bus.log" dbus-daemon --nofork --config-file="$WL_DIR/system.conf"
@@ -90,6 +92,12 @@ gnome_start() {
   wl_wait "the GNOME portal backend did not start" 20 wl_has_name org.freedesktop.impl.portal.desktop.gnome
   wl_spawn "$WL_DIR/portal.log" /usr/libexec/xdg-desktop-portal --replace
   wl_wait "the desktop portal did not start" 20 wl_has_name org.freedesktop.portal.Desktop
+}
+
+# gnome_setting SCHEMA KEY VALUE: changes a setting of the session (kept in the private home's
+# settings key file, which the shell watches).
+gnome_setting() {
+  wl_user gsettings set "$1" "$2" "$3" || e2e_fail "could not set $1 $2"
 }
 
 # gnome_permission yes|no: stores the user's answer to screenshots for programs outside a sandbox.

@@ -1,7 +1,9 @@
 // The pick through the desktop portal against a stand-in portal on a private session bus: the
 // answered file is read only when it is this pick's own new picture, the user's refusal ends the
-// pick with its warning, the wait takes no input but Escape (which gives the request up while the
-// windows go on painting), a large desktop's picture is taken, and one pick runs at a time.
+// pick with its warning, the wait (for the picture, and for the desktop's own colour picker when
+// no picture can be had) takes no input but Escape, which gives the request up while the windows
+// go on painting, as a request to close does; a large desktop's picture is taken, and one pick
+// runs at a time.
 //
 // The stand-in serves org.freedesktop.portal.Screenshot, the request objects and the permission
 // store from a thread of its own (the program under test waits for answers in its own thread).
@@ -17,6 +19,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QUrl>
 
@@ -65,8 +68,9 @@ using TStore = QMap<QString, QStringList>;
 // What the stand-in does and what it saw. Written by the test, read in the stand-in's thread.
 struct TPortalScript {
     std::mutex Lock;
-    int Code = 0; // the Screenshot answer; -1: never answers
-    QString Uri;  // the answer's uri
+    int Code = 0;      // the Screenshot answer; -1: never answers
+    int ColorCode = 2; // the PickColor answer; -1: never answers
+    QString Uri;       // the answer's uri
     bool AnswerAfterClose = false;
     QStringList StoredScreenshot; // the permission store's entry for the empty app id; empty: none
     std::atomic<int> Screenshots{0}, PickColors{0}, Closes{0};
@@ -131,7 +135,7 @@ private:
         QString uri;
         {
             std::lock_guard<std::mutex> l(Script.Lock);
-            code = Color ? 2 : Script.Code;
+            code = Color ? Script.ColorCode : Script.Code;
             uri = Script.Uri;
         }
         if (code >= 0) {
@@ -197,10 +201,11 @@ public:
     std::atomic<bool> Ready{false};
 };
 
-// A window that counts its paints.
+// A window that counts its paints and the keys and clicks it is given.
 class TPaintCounter : public QWidget {
 public:
     int Paints = 0;
+    int Inputs = 0;
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -208,6 +213,8 @@ protected:
         ++Paints;
         QPainter(this).fillRect(rect(), Qt::gray);
     }
+    void keyPressEvent(QKeyEvent*) override { ++Inputs; }
+    void mousePressEvent(QMouseEvent*) override { ++Inputs; }
 };
 
 class PortalPickTest : public ::testing::Test {
@@ -233,6 +240,7 @@ protected:
         qputenv("XDG_RUNTIME_DIR", Dir.path().toLocal8Bit());
         std::lock_guard<std::mutex> l(Script.Lock);
         Script.Code = 0;
+        Script.ColorCode = 2;
         Script.Uri.clear();
         Script.AnswerAfterClose = false;
         Script.StoredScreenshot.clear();
@@ -387,8 +395,9 @@ TEST_F(PortalPickTest, AnswersOtherThanAPictureEndAsTheUserMeantThem)
         EXPECT_EQ(Script.PickColors.load(), c.PickColors) << c.Name;
         EXPECT_EQ(color, TColor(0x123456)) << c.Name;
         EXPECT_TRUE(warning.contains(QLatin1String(c.WarningPart))) << c.Name << ": " << warning.toStdString();
-        if (c.PickColors == 0)
+        if (c.PickColors == 0) {
             EXPECT_TRUE(warning.contains(QLatin1String("DeletePermission"))) << "says how to allow it again";
+        }
     }
 }
 
@@ -428,6 +437,78 @@ TEST_F(PortalPickTest, EscapeGivesUpAnUnansweredRequestWhileTheWindowsPaint)
     EXPECT_TRUE(WaitFor([] { return Script.Closes.load() == 1; })) << "the request was not closed";
     EXPECT_TRUE(WaitFor([&] { return !QFileInfo::exists(late); })) << "the late answer's picture stays behind";
     EXPECT_FALSE(Form->isVisible());
+}
+
+TEST_F(PortalPickTest, TheDesktopsOwnPickerUnansweredIsGivenUpWhileTheWindowsPaint)
+{
+    // No picture (a failure of the desktop), so its own colour picker is asked, and that never
+    // answers: the wait runs from the event loop, the windows paint but take no input, and Escape
+    // or a request to close ends the pick at once, its request closed.
+    struct Case {
+        const char* Name;
+        bool Escape; // else the close request (Stop)
+    };
+    const Case cases[] = {{"Escape", true}, {"a request to close", false}};
+    for (const Case& c : cases) {
+        Answer(2, QString());
+        {
+            std::lock_guard<std::mutex> l(Script.Lock);
+            Script.ColorCode = -1;
+        }
+        Script.PickColors = 0;
+        Script.Closes = 0;
+        TPaintCounter window;
+        window.resize(200, 100);
+        window.show();
+        WaitFor([&] { return window.Paints > 0; });
+        // Once the desktop's picker is asked: a repaint, then input, then the way out.
+        bool stop = false;
+        int paintsBefore = -1, paintsAfter = -1, inputs = -1;
+        QElapsedTimer asked;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (Script.PickColors.load() == 0)
+                return;
+            if (!asked.isValid()) {
+                asked.start();
+                paintsBefore = window.Paints;
+                window.update();
+                return;
+            }
+            if (asked.elapsed() < 300)
+                return;
+            watch.stop();
+            paintsAfter = window.Paints;
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+            QApplication::sendEvent(&window, &key);
+            QTest::mouseClick(&window, Qt::LeftButton);
+            inputs = window.Inputs;
+            if (c.Escape) {
+                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(&window, &escape);
+            } else {
+                stop = true;
+            }
+        });
+        watch.start(20);
+        QElapsedTimer t;
+        t.start();
+        TColor color = 0x123456;
+        QString warning;
+        const TPickOutcome outcome = PickFromScreen(*Form, color, warning, [&] { return stop; });
+        const qint64 ms = t.elapsed();
+        EXPECT_EQ(outcome, TPickOutcome::Canceled) << c.Name;
+        EXPECT_EQ(Script.PickColors.load(), 1) << c.Name;
+        EXPECT_LT(ms, 3000) << c.Name;
+        EXPECT_GT(paintsAfter, paintsBefore) << c.Name << ": no repaint while the desktop's picker was asked";
+        EXPECT_EQ(inputs, 0) << c.Name << ": the window took input meanwhile";
+        EXPECT_EQ(color, TColor(0x123456)) << c.Name;
+        EXPECT_TRUE(warning.isEmpty()) << c.Name << ": " << warning.toStdString();
+        EXPECT_TRUE(WaitFor([] { return Script.Closes.load() == 1; })) << c.Name << ": the request was not closed";
+        // The window takes input again.
+        QTest::mouseClick(&window, Qt::LeftButton);
+        EXPECT_EQ(window.Inputs, 1) << c.Name;
+    }
 }
 
 TEST_F(PortalPickTest, ASecondPickWhileOneRunsIsRefusedAtOnce)
