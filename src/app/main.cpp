@@ -90,9 +90,7 @@ int main(int argc, char** argv)
     }
     // The font configuration loads meanwhile the application object connects to the display.
     TFontConfigWarmUp fonts;
-    PreferRasterOnly();
     QApplication app(argc, argv);
-    SettleRasterOnly();
     // The screen pick's services for this platform, chosen once.
     PlatformServices();
     QApplication::setApplicationName(QStringLiteral("Tintora"));

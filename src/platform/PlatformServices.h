@@ -32,12 +32,15 @@ class QScreen;
 QByteArray ChooseQtPlatform(const QByteArray& QpaPlatform, const QByteArray& WaylandDisplay,
                             const QByteArray& SessionType);
 
-// The program paints with Qt's raster engine alone. On Wayland Qt would otherwise load its OpenGL
-// buffer integration (EGL and the graphics driver) as the first window shows, which takes longer
-// than the rest of the start together. PreferRasterOnly, before the application object is made,
-// asks Qt for none unless the user chose one (QT_WAYLAND_CLIENT_BUFFER_INTEGRATION);
-// SettleRasterOnly, right after, makes Qt settle that choice and takes the request out of the
-// environment again, so that programs started from here keep the toolkit's default.
+// The pick command's picker is painted with Qt's raster engine alone. On Wayland Qt would
+// otherwise load its OpenGL buffer integration (EGL and the graphics driver) as the first window
+// shows, which takes longer than the rest of the start together. PreferRasterOnly, before the
+// application object is made, asks Qt for none unless the user chose one
+// (QT_WAYLAND_CLIENT_BUFFER_INTEGRATION); SettleRasterOnly, right after, makes Qt settle that
+// choice and takes the request out of the environment again, so that programs started from here
+// keep the toolkit's default. Only for processes whose windows are all frameless: without a
+// buffer integration Qt draws no window decorations of its own, and on a compositor that draws
+// none either (GNOME) a window would have no title bar.
 void PreferRasterOnly();
 void SettleRasterOnly();
 
