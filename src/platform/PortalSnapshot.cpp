@@ -122,8 +122,11 @@ public:
     // where no answer came (Code is then -1).
     using TDone = std::function<void(int Code, const QVariantMap& Results, const QString& Why, qint64 StartedNs)>;
 
+    // The application object owns the request: one that was given up waits for a late answer (or
+    // the bound) and then goes by itself; one still waiting when the program ends goes with the
+    // application object.
     TPortalRequest(const QString& Method, QVariantMap Options, TDone Done)
-        : FMethod(Method), FDone(std::move(Done)), FStartedNs(NowNs())
+        : QObject(QCoreApplication::instance()), FMethod(Method), FDone(std::move(Done)), FStartedNs(NowNs())
     {
         QDBusConnection bus = QDBusConnection::sessionBus();
         if (!bus.isConnected()) {
