@@ -26,6 +26,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -138,11 +139,32 @@ struct TShmMemory {
     }
 };
 
-void UnmapPicture(void* Info)
+// One spare piece of memory, of the last picture's size, that no picture uses any more: the next
+// copy of the same outputs reuses it. Pages that the compositor has written once cost neither a
+// fault nor clearing the next time, which is a good part of a copy's time.
+std::mutex SpareLock;
+TShmMemory* Spare = nullptr;
+
+void KeepSpare(TShmMemory* Memory)
 {
-    auto* m = static_cast<TShmMemory*>(Info);
-    delete m;
+    const std::lock_guard<std::mutex> lock(SpareLock);
+    delete Spare;
+    Spare = Memory;
 }
+
+// The spare memory when it has exactly Bytes; nullptr otherwise.
+std::unique_ptr<TShmMemory> TakeSpare(size_t Bytes)
+{
+    const std::lock_guard<std::mutex> lock(SpareLock);
+    if (!Spare || Spare->Size != Bytes)
+        return nullptr;
+    std::unique_ptr<TShmMemory> memory(Spare);
+    Spare = nullptr;
+    return memory;
+}
+
+// The picture that held the memory went: the memory waits for the next copy.
+void UnmapPicture(void* Info) { KeepSpare(static_cast<TShmMemory*>(Info)); }
 
 class TWlrScreencopy : public ISnapshotService {
 public:
@@ -513,7 +535,11 @@ private:
             f->Offset = total;
             total += size_t(f->Stride) * f->Height;
         }
-        if (!FShm || !Memory.Allocate(total)) {
+        if (std::unique_ptr<TShmMemory> spare = FShm ? TakeSpare(total) : nullptr) {
+            std::swap(Memory.Fd, spare->Fd);
+            std::swap(Memory.Data, spare->Data);
+            std::swap(Memory.Size, spare->Size);
+        } else if (!FShm || !Memory.Allocate(total)) {
             Why = Tr("No shared memory for the screen copy (%1).").arg(QString::fromLocal8Bit(std::strerror(errno)));
             return false;
         }
@@ -587,6 +613,10 @@ private:
             images.front() = images.front().convertToFormat(QImage::Format_RGB32).copy();
         }
         ComposeScreens(Screens, images, Shot);
+        // Memory that the picture does not use waits for the next copy.
+        images.clear();
+        if (Memory)
+            KeepSpare(Memory.release());
         if (Shot.Image.isNull()) {
             Why = Tr("The compositor copied an empty screen.");
             return false;

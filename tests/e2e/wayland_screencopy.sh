@@ -6,6 +6,7 @@
 #   - the first output (1920 x 1200 device pixels, scale 1) turned by a quarter (1200 x 1920 as
 #     shown), the second (1920 x 1200, scale 2) right of it: each output's own device pixels,
 #     exact, also at odd device coordinates of the scale-2 output and with the arrow keys there;
+#   - a pick after the screen changed shows the change;
 #   - "tintora --pick" opened with the pointer resting on a pixel: the pick starts there.
 # Expected colours come from grim's screenshot of each output by itself (its own resolution).
 source "$TINTORA_SOURCE/tests/e2e/lib_wayland.sh" || exit 1
@@ -63,6 +64,7 @@ OUT_SCALE=([HEADLESS-1]=1 [HEADLESS-2]=2)
 wl_user gdbus introspect --session --dest org.freedesktop.portal.Desktop --object-path /org/freedesktop/portal/desktop |
   grep -q org.freedesktop.portal.Screenshot && fail "the portal offers screenshots without the Access backend"
 wl_pattern_start HEADLESS-2
+PATTERN_2=$WL_LAST_PID
 wl_pattern_start HEADLESS-1
 wl_input_start
 wl_input move 1 1
@@ -98,6 +100,20 @@ at HEADLESS-2 1301 901
 wl_input key Right Right Down Left
 wl_input key Return
 expect_clipboard "$(shot HEADLESS-2 1302 902)" "the arrow keys on the scale-2 output"
+
+# The next pick's picture is the screen as it is now: the pattern on the second output goes, and
+# the same pixel then shows what lies under it (the copy's memory is reused from pick to pick).
+CASE="a pick after the screen changed"
+pattern_pixel=$(shot HEADLESS-2 1201 801)
+kill -- "-$PATTERN_2" 2>/dev/null || true
+sleep 0.5
+wl_user timeout 20 grim -t ppm -o HEADLESS-2 "$WL_DIR/shot-HEADLESS-2.ppm" || fail "grim could not take a screenshot"
+[ "$(shot HEADLESS-2 1201 801)" != "$pattern_pixel" ] || fail "the second output still shows the pattern"
+start_pick
+at HEADLESS-2 1101 701
+at HEADLESS-2 1201 801
+wl_input click left
+expect_clipboard "$(shot HEADLESS-2 1201 801)" "a click where the pattern was"
 kill -- "-$APP_PID" 2>/dev/null || true
 wl_wait "the program did not end" 10 bash -c "! kill -0 $APP_PID 2>/dev/null"
 
