@@ -37,6 +37,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "PickBenchSupport.h"
 #include "app/MainForm.h"
 #include "app/Settings.h"
 #include "screen/ScreenForm.h"
@@ -53,14 +54,6 @@
 
 namespace {
 using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> V)
-{
-    if (V.empty())
-        return 0;
-    std::sort(V.begin(), V.end());
-    return V[V.size() / 2];
-}
 
 struct TFigures {
     double OursMs = 0, PortalMs = 0, Ratio = 0;
@@ -274,18 +267,5 @@ int main(int argc, char** argv)
 {
     if (std::getenv("WAYLAND_DISPLAY"))
         return RunHere(argc, argv);
-    std::vector<std::string> args = {"bash", TINTORA_SOURCE_DIR "/bench/screen/gnome_pick_bench.sh",
-                                     std::filesystem::canonical("/proc/self/exe").string()};
-    for (int i = 1; i < argc; ++i)
-        args.emplace_back(argv[i]);
-    std::vector<char*> raw;
-    for (auto& a : args)
-        raw.push_back(a.data());
-    raw.push_back(nullptr);
-    setenv("TINTORA_SOURCE", TINTORA_SOURCE_DIR, 1);
-    setenv("TINTORA_TOOLS", TINTORA_TOOLS_DIR, 1);
-    setenv("TINTORA_BIN", TINTORA_BIN_PATH, 1);
-    execvp("bash", raw.data());
-    std::perror("bash");
-    return 127;
+    return ExecSessionScript("bench/screen/gnome_pick_bench.sh", argc, argv, {{"TINTORA_BIN", TINTORA_BIN_PATH}});
 }

@@ -28,6 +28,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "PickBenchSupport.h"
 #include "app/PickCommand.h"
 #include "platform/PlatformInternal.h"
 
@@ -40,14 +41,6 @@
 
 namespace {
 using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> V)
-{
-    if (V.empty())
-        return 0;
-    std::sort(V.begin(), V.end());
-    return V[V.size() / 2];
-}
 
 struct TFigures {
     double DirectMs = 0, PortalMs = 0, Ratio = 0;
@@ -65,65 +58,12 @@ void Summarize(benchmark::State& State, TFigures& Figures, const std::vector<dou
     State.counters["times_portal"] = Figures.Ratio;
 }
 
-// In a child started with --launch-probe: the monotonic clock at the first paint of the picker's
-// panel goes to standard output, and the child ends at once.
-bool LaunchProbe = false;
-class TLaunchProbe : public QObject {
-public:
-    bool eventFilter(QObject* Watched, QEvent* Event) override
-    {
-        if (Event->type() == QEvent::Paint && Watched->objectName() == QLatin1String("PanelPickColor")) {
-            timespec now;
-            clock_gettime(CLOCK_MONOTONIC, &now);
-            std::printf("%lld\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
-            std::fflush(stdout);
-            _exit(0);
-        }
-        return false;
-    }
-};
-void InstallLaunchProbe()
-{
-    if (LaunchProbe)
-        qApp->installEventFilter(new TLaunchProbe);
-}
-Q_COREAPP_STARTUP_FUNCTION(InstallLaunchProbe)
-
 // "tintora --pick" (this program again with --launch-probe, which runs the command's own code)
 // from fork and exec to the first paint of the picker's panel, the route chosen by ROUTE
 // (TINTORA_SNAPSHOT_ROUTE, empty for the session's own choice); seconds, or a negative number.
 double LaunchToPicker(const char* Route)
 {
-    static const std::string self = std::filesystem::canonical("/proc/self/exe").string();
-    int out[2];
-    if (pipe(out) != 0)
-        return -1;
-    timespec start;
-    clock_gettime(CLOCK_MONOTONIC, &start);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], 1);
-        close(out[0]);
-        close(out[1]);
-        if (*Route)
-            setenv("TINTORA_SNAPSHOT_ROUTE", Route, 1);
-        else
-            unsetenv("TINTORA_SNAPSHOT_ROUTE");
-        execl(self.c_str(), self.c_str(), "--launch-probe", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(out[1]);
-    std::string text;
-    char buffer[64];
-    ssize_t n;
-    while ((n = read(out[0], buffer, sizeof buffer)) > 0)
-        text.append(buffer, size_t(n));
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (text.empty())
-        return -1;
-    return double(std::stoll(text) - (start.tv_sec * 1000000000LL + start.tv_nsec)) / 1e9;
+    return LaunchProbeSeconds("--launch-probe", {{"TINTORA_SNAPSHOT_ROUTE", Route}});
 }
 
 void BM_LaunchDirectAgainstPortal(benchmark::State& State)
@@ -207,27 +147,10 @@ int RunHere(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && std::strcmp(argv[1], "--launch-probe") == 0) {
-        LaunchProbe = true;
-        int n = 2;
-        char pick[] = "--pick";
-        char* args[] = {argv[0], pick, nullptr};
-        return RunCommand(ParseCommandLine({QStringLiteral("--pick")}), n, args, false);
-    }
+    if (argc == 2 && std::strcmp(argv[1], "--launch-probe") == 0)
+        return RunLaunchProbe(argv[0]);
     if (std::getenv("WAYLAND_DISPLAY"))
         return RunHere(argc, argv);
     // Outside a session: the session script starts one per output size and runs this program there.
-    std::vector<std::string> args = {"bash", TINTORA_SOURCE_DIR "/bench/screen/kwin_pick_bench.sh",
-                                     std::filesystem::canonical("/proc/self/exe").string()};
-    for (int i = 1; i < argc; ++i)
-        args.emplace_back(argv[i]);
-    std::vector<char*> raw;
-    for (auto& a : args)
-        raw.push_back(a.data());
-    raw.push_back(nullptr);
-    setenv("TINTORA_SOURCE", TINTORA_SOURCE_DIR, 1);
-    setenv("TINTORA_TOOLS", TINTORA_TOOLS_DIR, 1);
-    execvp("bash", raw.data());
-    std::perror("bash");
-    return 127;
+    return ExecSessionScript("bench/screen/kwin_pick_bench.sh", argc, argv);
 }

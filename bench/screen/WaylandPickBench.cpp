@@ -35,6 +35,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "PickBenchSupport.h"
 #include "app/MainForm.h"
 #include "app/PickCommand.h"
 #include "app/Settings.h"
@@ -51,49 +52,11 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 
-double Median(std::vector<double> V)
-{
-    if (V.empty())
-        return 0;
-    std::sort(V.begin(), V.end());
-    return V[V.size() / 2];
-}
-
 struct TFigures {
     double OursMs = 0, GrimMs = 0, Ratio = 0;
     bool Done = false;
 };
 TFigures PickSummary, LaunchSummary, SnapshotSummary, BareSummary;
-
-// The monotonic clock, in nanoseconds, to standard output.
-void PrintMonotonicNow()
-{
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    std::printf("%lld\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
-    std::fflush(stdout);
-}
-
-// In a child started with --launch-probe: the monotonic clock at the first paint of the picker's
-// panel goes to standard output, and the child ends at once.
-bool LaunchProbe = false;
-class TLaunchProbe : public QObject {
-public:
-    bool eventFilter(QObject* Watched, QEvent* Event) override
-    {
-        if (Event->type() == QEvent::Paint && Watched->objectName() == QLatin1String("PanelPickColor")) {
-            PrintMonotonicNow();
-            _exit(0);
-        }
-        return false;
-    }
-};
-void InstallLaunchProbe()
-{
-    if (LaunchProbe)
-        qApp->installEventFilter(new TLaunchProbe);
-}
-Q_COREAPP_STARTUP_FUNCTION(InstallLaunchProbe)
 
 // In a child started with --bare-probe: a bare Qt window of the main window's size; the clock at
 // its first paint goes to standard output, and the child ends at once.
@@ -211,38 +174,6 @@ BENCHMARK(BM_PickAgainstGrim)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 
 // "tintora --pick" from fork and exec to the first paint of the picker's panel (this program
 // started again with --launch-probe runs the command's own code), against grim.
-// This program started again with Option (a probe mode): seconds from fork and exec to the
-// moment that the child prints, or a negative number when it printed nothing.
-double LaunchProbeSeconds(const char* Option)
-{
-    const std::string self = std::filesystem::canonical("/proc/self/exe").string();
-    int out[2];
-    if (pipe(out) != 0)
-        return -1;
-    timespec start;
-    clock_gettime(CLOCK_MONOTONIC, &start);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], 1);
-        close(out[0]);
-        close(out[1]);
-        execl(self.c_str(), self.c_str(), Option, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(out[1]);
-    std::string text;
-    char buffer[64];
-    ssize_t n;
-    while ((n = read(out[0], buffer, sizeof buffer)) > 0)
-        text.append(buffer, size_t(n));
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (text.empty())
-        return -1;
-    return (std::stoll(text) - (start.tv_sec * 1000000000LL + start.tv_nsec)) / 1e9;
-}
-
 void BM_LaunchAgainstGrim(benchmark::State& State)
 {
     QTemporaryDir dir;
@@ -353,29 +284,12 @@ int RunHere(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && std::strcmp(argv[1], "--launch-probe") == 0) {
-        LaunchProbe = true;
-        int n = 2;
-        char pick[] = "--pick";
-        char* args[] = {argv[0], pick, nullptr};
-        return RunCommand(ParseCommandLine({QStringLiteral("--pick")}), n, args, false);
-    }
+    if (argc == 2 && std::strcmp(argv[1], "--launch-probe") == 0)
+        return RunLaunchProbe(argv[0]);
     if (argc == 2 && std::strcmp(argv[1], "--bare-probe") == 0)
         return RunBareProbe(argc, argv);
     if (std::getenv("WAYLAND_DISPLAY"))
         return RunHere(argc, argv);
     // Outside a session: the session script starts one per scale and runs this program in it.
-    std::vector<std::string> args = {"bash", TINTORA_SOURCE_DIR "/bench/screen/wayland_pick_bench.sh",
-                                     std::filesystem::canonical("/proc/self/exe").string()};
-    for (int i = 1; i < argc; ++i)
-        args.emplace_back(argv[i]);
-    std::vector<char*> raw;
-    for (auto& a : args)
-        raw.push_back(a.data());
-    raw.push_back(nullptr);
-    setenv("TINTORA_SOURCE", TINTORA_SOURCE_DIR, 1);
-    setenv("TINTORA_TOOLS", TINTORA_TOOLS_DIR, 1);
-    execvp("bash", raw.data());
-    std::perror("bash");
-    return 127;
+    return ExecSessionScript("bench/screen/wayland_pick_bench.sh", argc, argv);
 }
