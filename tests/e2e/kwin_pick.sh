@@ -110,8 +110,9 @@ device() { awk -v l="$1" -v s="$SCALE" 'BEGIN { printf "%d", int(l * s) }'; }
 expected() {
   if [ "$SCALE" = 1.5 ]; then
     local out
-    out=$(kw_run "$KW_DIR/bin/tintora_wlsnapshot" "$1" "$2" $(($1 - 1)) "$2" "$1" $(($2 - 1)) 2>&1) ||
-      fail "no reference snapshot: $out"
+    # Only its standard output: the toolkit may warn on standard error at any moment.
+    out=$(kw_run "$KW_DIR/bin/tintora_wlsnapshot" "$1" "$2" $(($1 - 1)) "$2" "$1" $(($2 - 1)) 2>"$KW_DIR/reference.err") ||
+      fail "no reference snapshot: $(cat "$KW_DIR/reference.err")"
     local here left up
     { read -r _; read -r here; read -r left; read -r up; } <<<"$out"
     [ "$here" != "$left" ] && [ "$here" != "$up" ] ||

@@ -39,7 +39,8 @@ check_exact() {
   local probe=$1 scale=$2 w h out
   w=$((1280 * scale)) h=$((800 * scale))
   local points=(0 0 1 0 0 1 101 57 102 57 101 58 1001 701 $((w / 2)) $((h / 2)) $((w - 1)) $((h - 1)))
-  out=$(kw_run "$probe" "${points[@]}" 2>&1) || fail "no snapshot: $out"
+  # Only standard output is parsed: the toolkit may warn on standard error at any moment.
+  out=$(kw_run "$probe" "${points[@]}" 2>"$KW_DIR/probe.err") || fail "no snapshot: $(cat "$KW_DIR/probe.err")"
   [ "$(head -n1 <<<"$out")" = "size $w $h" ] || fail "picture $(head -n1 <<<"$out"), expected $w x $h"
   local i=0 line
   while read -r line; do
@@ -64,13 +65,13 @@ done
 
 CASE="scale 1.5, direct route"
 session 1.5
-out=$(kw_run "$KW_DIR/bin/tintora_wlsnapshot" 0 0 2>&1) || fail "no snapshot: $out"
+out=$(kw_run "$KW_DIR/bin/tintora_wlsnapshot" 0 0 2>"$KW_DIR/probe.err") || fail "no snapshot: $(cat "$KW_DIR/probe.err")"
 [ "$(head -n1 <<<"$out")" = "size 1920 1200" ] || fail "picture $(head -n1 <<<"$out"), expected 1920 x 1200"
 kw_stop
 
 CASE="two outputs, direct route"
 session 1 --outputs 2
-out=$(kw_run "$KW_DIR/bin/tintora_wlsnapshot" 101 57 2>&1) || fail "no snapshot: $out"
+out=$(kw_run "$KW_DIR/bin/tintora_wlsnapshot" 101 57 2>"$KW_DIR/probe.err") || fail "no snapshot: $(cat "$KW_DIR/probe.err")"
 [ "$(head -n1 <<<"$out")" = "size 2560 800" ] || fail "picture $(head -n1 <<<"$out"), expected 2560 x 800"
 kw_stop
 

@@ -255,7 +255,7 @@ EOF2
 
 kw_cleanup() {
   local pid
-  exec 7>&- 2>/dev/null || true
+  { exec 7>&-; } 2>/dev/null || true  # (a redirection on exec itself would stay for the whole script)
   for pid in "${KW_PIDS[@]}"; do kill -TERM -- "-$pid" 2>/dev/null || true; done
   for _ in $(seq 40); do
     local alive=0

@@ -284,7 +284,7 @@ wl_clipboard() { wl_user timeout 5 wl-paste --no-newline 2>/dev/null || true; }
 
 wl_cleanup() {
   local pid
-  exec 7>&- 2>/dev/null || true
+  { exec 7>&-; } 2>/dev/null || true  # (a redirection on exec itself would stay for the whole script)
   for pid in "${WL_PIDS[@]}"; do kill -TERM -- "-$pid" 2>/dev/null || true; done
   for _ in $(seq 40); do
     local alive=0
