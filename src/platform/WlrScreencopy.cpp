@@ -41,7 +41,15 @@
 #include "xdg-output-unstable-v1-client-protocol.h"
 
 namespace {
-QString Tr(const char* Text) { return QCoreApplication::translate("Tintora", Text); }
+// Set on the early copy's thread, which runs while the application object is still being made:
+// the texts there stay untranslated (the early copy's reasons are never shown anyway), so that
+// thread never reaches into the application object.
+thread_local bool OnEarlyThread = false;
+
+QString Tr(const char* Text)
+{
+    return OnEarlyThread ? QString::fromUtf8(Text) : QCoreApplication::translate("Tintora", Text);
+}
 
 // How long the compositor may take for the frames (it copies them with its next repaint).
 constexpr int FrameTimeoutMs = 5000;
@@ -183,6 +191,7 @@ public:
             return;
         FEarly = std::make_unique<TEarly>();
         FEarly->Thread = std::thread([this] {
+            OnEarlyThread = true;
             TEarly& early = *FEarly;
             if (!Offered() || FOutputs.empty())
                 return;
