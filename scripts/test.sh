@@ -38,14 +38,28 @@ build() {  # build <dir> <cmake args...>
 }
 
 step "build" build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-step "tests" ctest --test-dir build --output-on-failure -j 2 -LE package
-step "package" ctest --test-dir build --output-on-failure -L package
+# Runs CTest in <dir> and keeps its record of failures apart, as the next CTest run in the same
+# folder replaces it.
+ctest_run() {  # ctest_run <dir> <tag> <ctest args...>
+  local dir=$1 tag=$2; shift 2
+  local rc=0
+  rm -f "$dir/Testing/Temporary/LastTestsFailed.log"
+  ctest --test-dir "$dir" --output-on-failure "$@" || rc=$?
+  mkdir -p "$root/build-logs"
+  rm -f "$root/build-logs/$tag".*
+  cp "$dir/Testing/Temporary/LastTest.log" "$root/build-logs/$tag.log" 2>/dev/null
+  cp "$dir/Testing/Temporary/LastTestsFailed.log" "$root/build-logs/$tag.failed" 2>/dev/null
+  return $rc
+}
+
+step "tests" ctest_run build tests -j 2 -LE package
+step "package" ctest_run build package -L package
 
 step "build (sanitizers)" build build-asan -DCMAKE_BUILD_TYPE=Debug -DTINTORA_SANITIZE=ON -DTINTORA_BENCH=OFF
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export LSAN_OPTIONS=suppressions=$root/tests/support/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-step "tests (sanitizers)" ctest --test-dir build-asan --output-on-failure -j 2 -L 'unit|widget'
+step "tests (sanitizers)" ctest_run build-asan sanitizers -j 2 -L 'unit|widget'
 
 step "build (fuzz)" build build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTINTORA_FUZZ=ON -DTINTORA_GUI=OFF -DTINTORA_TESTS=OFF -DTINTORA_BENCH=OFF
@@ -66,5 +80,24 @@ echo "=== summary"
 printf '%s\n' "${summary[@]}"
 passed=$(printf '%s\n' "${summary[@]}" | grep -c '^PASS' || true)
 failed=$(printf '%s\n' "${summary[@]}" | grep -c '^FAIL' || true)
+# A CI log may keep only its last lines: name each failed CTest test there, with the end of its
+# output (the whole of it is in build-logs/<run>.log).
+for tag in tests package sanitizers; do
+  failed_list="build-logs/$tag.failed"
+  [ -s "$failed_list" ] || continue
+  while IFS=: read -r _ test; do
+    echo "--- failed in $tag: $test (end of its output)"
+    awk -v t="$test" '
+      /^[0-9]+\/[0-9]+ Testing: / {
+        name = $0; sub(/^[0-9]+\/[0-9]+ Testing: /, "", name); mine = (name == t); n = 0; next
+      }
+      mine && $0 == "<end of output>" {
+        for (i = (n > 12 ? n - 12 : 0); i < n; i++) print "    " lines[i % 12]
+        mine = 0; next
+      }
+      mine { lines[n++ % 12] = $0 }
+    ' "build-logs/$tag.log"
+  done < "$failed_list"
+done
 echo "$passed passed, $failed failed"
 exit $status
