@@ -655,18 +655,18 @@ void TFormScreen::keyPressEvent(QKeyEvent* Event)
 
 void TFormScreen::FormKeyDown(int Key, Qt::KeyboardModifiers Shift)
 {
+    // Qt hands over a batch of window-system events before the messages that the hook posted
+    // for them, so pointer moves from just before the key may still be queued: they come first,
+    // or Enter would pick where the pointer was before it moved, and an arrow key's step would
+    // be undone by the older move arriving after it.
+    QCoreApplication::sendPostedEvents(this);
     const int step = Shift.testFlag(Qt::ControlModifier) ? 10 : 1;
     switch (Key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        // Qt hands over a batch of window-system events before the messages that the hook
-        // posted for them, so pointer moves from just before the key may still be queued:
-        // they come first.
-        QCoreApplication::sendPostedEvents(this);
         FinishPick(true);
         break;
     case Qt::Key_Escape:
-        QCoreApplication::sendPostedEvents(this);
         FinishPick(false);
         break;
     case Qt::Key_Left:

@@ -206,6 +206,23 @@ TEST_F(SurfacesTest, ArrowKeysMoveThePickedPositionByOneDevicePixel)
     EXPECT_EQ(Form->SelectedColor(), ColorAt({2558, 788}));
 }
 
+TEST_F(SurfacesTest, ArrowKeysRightAfterAPointerMoveStepFromWhereThePointerWent)
+{
+    // The compositor's move and the keys come in one batch: the move's message is still queued
+    // when the keys arrive, and must not undo their steps afterwards.
+    const int result = Pick([&] {
+        MoveTo({100.34, 50.67});
+        ExpectPicked({150, 76});
+        MoveTo({400.5, 300.5}); // device pixel (600, 450)
+        QTest::keyClick(Form.get(), Qt::Key_Right, Qt::ControlModifier);
+        QTest::keyClick(Form.get(), Qt::Key_Down);
+        QCoreApplication::processEvents();
+        QTest::keyClick(Form.get(), Qt::Key_Return);
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(Form->SelectedColor(), ColorAt({610, 451}));
+}
+
 TEST_F(SurfacesTest, NothingIsAcceptedBeforeAPositionIsRead)
 {
     // A pointer that is on a monitor when the surfaces appear enters one of them: that is the
