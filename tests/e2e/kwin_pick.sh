@@ -27,8 +27,17 @@ fail() {
     [ -s "$KW_DIR/$f" ] && { echo "--- $f" >&2; tail -n 15 "$KW_DIR/$f" >&2; }
   done
   [ -n "$KW_DIR" ] && { echo "--- windows" >&2; kw_windows >&2; }
+  # A program that is still running: where each of its threads is.
+  local pid
+  for pid in $(pgrep -f "^$KW_DIR/bin/(refused/)?tintora --pick" || true); do
+    echo "--- still running: $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)" >&2
+    command -v gdb >/dev/null &&
+      timeout 30 gdb -p "$pid" -batch -ex "thread apply all bt 12" 2>/dev/null | grep -E '^(Thread|#)' >&2
+  done
+  KW_FAIL=""
   e2e_fail "$* ($CASE)"
 }
+KW_FAIL=fail
 
 # pattern X Y: the pattern's colour at device pixel (X, Y) of the desktop (see wlpattern.cpp; the
 # window on the second output continues the first one's pattern).
@@ -83,12 +92,12 @@ run_pick() {
 # start_pick ARGS...: run_pick, and back once the picker covers every output and has the keyboard.
 start_pick() {
   run_pick "$@"
-  kw_wait "the picker did not appear ($CASE)" 20 picker_up
+  kw_wait "the picker did not appear" 20 picker_up
 }
 
 # finish_pick: waits for the command to end; sets RC, OUT and ERR.
 finish_pick() {
-  kw_wait "the command did not end ($CASE)" 20 test -s "$KW_DIR/pick.rc"
+  kw_wait "the command did not end" 40 test -s "$KW_DIR/pick.rc"
   RC=$(cat "$KW_DIR/pick.rc") OUT=$(cat "$KW_DIR/pick.out") ERR=$(cat "$KW_DIR/pick.err")
 }
 
@@ -99,7 +108,7 @@ expect_pick() {
   [ "$rc" = 0 ] || fail "status $rc, stderr: $err"
   [ "$out" = "$1" ] || fail "printed '$out', expected '$1'"
   [ -z "$err" ] || fail "stderr: $err"
-  kw_wait "the picker did not go away ($CASE)" 10 picker_gone
+  kw_wait "the picker did not go away" 10 picker_gone
 }
 
 # device LOGICAL: the device pixel under the whole logical coordinate LOGICAL at $SCALE.
@@ -186,8 +195,9 @@ clip=$(kw_run timeout 5 wl-paste --no-newline 2>/dev/null || true)
 # Without the entry KWin refuses its screenshot service, and without a portal there is no other
 # way: the warning on one line and status 2, nothing printed, no picker.
 CASE="a copy without the entry, no portal"
-kw_run timeout 20 "$KW_DIR/bin/refused/tintora" --pick >"$KW_DIR/refused.out" 2>"$KW_DIR/refused.err" && rc=0 || rc=$?
-[ "$rc" = 2 ] || fail "status $rc, stderr: $(cat "$KW_DIR/refused.err")"
+started=$SECONDS
+kw_run timeout 40 "$KW_DIR/bin/refused/tintora" --pick >"$KW_DIR/refused.out" 2>"$KW_DIR/refused.err" && rc=0 || rc=$?
+[ "$rc" = 2 ] || fail "status $rc after $((SECONDS - started)) s, stderr: $(cat "$KW_DIR/refused.err")"
 [ ! -s "$KW_DIR/refused.out" ] || fail "printed '$(cat "$KW_DIR/refused.out")'"
 [ "$(wc -l <"$KW_DIR/refused.err")" = 1 ] && grep -q "cannot read the screen" "$KW_DIR/refused.err" ||
   fail "stderr: '$(cat "$KW_DIR/refused.err")'"

@@ -87,7 +87,9 @@ kw_spawn() {
 
 kw_run() { env -i "${KW_ENV[@]}" "$@"; }
 
-kw_wait() {  # kw_wait WHAT SECONDS COMMAND...
+# kw_wait WHAT SECONDS COMMAND...: until COMMAND succeeds; after SECONDS the test fails through
+# KW_FAIL (a script's own failure function, which adds what it knows) or e2e_fail.
+kw_wait() {
   local what=$1 seconds=$2
   shift 2
   local end=$((SECONDS + seconds))
@@ -95,7 +97,7 @@ kw_wait() {  # kw_wait WHAT SECONDS COMMAND...
     "$@" >/dev/null 2>&1 && return 0
     sleep 0.05
   done
-  e2e_fail "$what (after ${seconds}s)"
+  "${KW_FAIL:-e2e_fail}" "$what (after ${seconds}s)"
 }
 
 kw_has_name() {
