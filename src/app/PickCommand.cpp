@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -279,7 +280,18 @@ int RunPickWithNewApp(const TCommandLine& Command, int& Argc, char** Argv)
     QApplication::setApplicationName(QStringLiteral("Tintora"));
     EndPickStart();
     fonts.Finish();
-    return RunPick(Command);
+    const int status = RunPick(Command);
+    if (!Command.Clipboard) {
+        // The outcome is printed and the recent colours are saved: nothing of the toolkit's
+        // teardown is needed any more. In a process this short its threads (the window system's
+        // event readers, the session bus) may still be busy while their objects are destroyed,
+        // which now and then printed the toolkit's mutex warnings on the command's standard
+        // error. The command ends here instead. (With --clipboard the teardown hands the text
+        // to a clipboard manager, so it stays.)
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }
 
 // --pick --clipboard: the child picks and serves the clipboard, this process waits for the outcome.
