@@ -660,6 +660,9 @@ void TFormScreen::FormKeyDown(int Key, Qt::KeyboardModifiers Shift)
     // or Enter would pick where the pointer was before it moved, and an arrow key's step would
     // be undone by the older move arriving after it.
     QCoreApplication::sendPostedEvents(this);
+    // A click among them has ended the pick: it came first, and the key changes nothing now.
+    if (FModalResult != 0)
+        return;
     const int step = Shift.testFlag(Qt::ControlModifier) ? 10 : 1;
     switch (Key) {
     case Qt::Key_Return:

@@ -221,6 +221,20 @@ TEST_F(SurfacesTest, ArrowKeysRightAfterAPointerMoveStepFromWhereThePointerWent)
     });
     EXPECT_EQ(result, 1);
     EXPECT_EQ(Form->SelectedColor(), ColorAt({610, 451}));
+
+    // A click in the same batch, before the key: the click picks, and the key after it changes
+    // nothing.
+    const int clicked = Pick([&] {
+        MoveTo({400.5, 300.5});
+        QWidget* surface = SurfaceAt({400.5, 300.5});
+        const QPointF local(400.5, 300.5);
+        QMouseEvent press(QEvent::MouseButtonPress, local, local, QPointF(400.5, 300.5), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(surface->windowHandle(), &press);
+        QTest::keyClick(Form.get(), Qt::Key_Right, Qt::ControlModifier);
+    });
+    EXPECT_EQ(clicked, 1);
+    EXPECT_EQ(Form->SelectedColor(), ColorAt({600, 450}));
 }
 
 TEST_F(SurfacesTest, NothingIsAcceptedBeforeAPositionIsRead)
