@@ -458,6 +458,10 @@ QImage CaptureScreens(const QRect& Desktop)
 struct TEarlyShot {
     std::thread Thread;
     QImage Image;
+    // Kept open until the picture is taken over: by then the application has its own connection.
+    // An X server with no other client resets as its last client leaves, and would drop the
+    // application's connection while it is still being set up.
+    xcb_connection_t* Connection = nullptr;
 };
 TEarlyShot* EarlyShot = nullptr;
 
@@ -475,7 +479,7 @@ void TakeEarlyShot(TEarlyShot& Shot)
                     s->Connection = nullptr;
         }
     }
-    xcb_disconnect(c);
+    Shot.Connection = c;
 }
 
 // The early snapshot when it fits Desktop; a null image otherwise (and always after the first call).
@@ -485,6 +489,7 @@ QImage TakeEarlyShotFor(const QRect& Desktop)
         return QImage();
     EarlyShot->Thread.join();
     QImage image = std::move(EarlyShot->Image);
+    xcb_disconnect(EarlyShot->Connection);
     delete EarlyShot;
     EarlyShot = nullptr;
     if (!X11Connection() || image.isNull() || QRect(QPoint(0, 0), image.size()) != Desktop)
