@@ -1,7 +1,7 @@
 // Start-up of the program next to a bare Qt window, in the same run: the time from starting the
 // process to its window being mapped on the X server, and the resident memory once it is shown;
 // and the time from starting `tintora --pick` to its picker being mapped, against the same bare
-// window.
+// window and against a bare picker (the same program reading the screen and covering it).
 //
 // Both programs run on a private Xvfb that this benchmark starts (so no other client maps
 // windows there); the benchmark watches the root window for MapNotify. Both run as copies in a
@@ -45,6 +45,7 @@ bool HaveCompare = false;
 struct {
     double Ratio = 0, TintoraMB = 0, BareMB = 0, CompareRatio = 0;
     double PickRatio = 0, ComparePickRatio = 0;
+    double BarePickerRatio = 0, CompareBarePickerRatio = 0;
 } Summary;
 
 bool StartXvfb()
@@ -155,16 +156,18 @@ struct TLaunch {
     double RssMB = 0;   // resident memory half a second after that
 };
 
-// Starts the program in a fresh folder, waits for its window, measures, and ends it. With Pick,
-// the program is started as `PROGRAM --pick` and its picker is waited for.
-bool Launch(const fs::path& program, TLaunch& result, bool Pick = false)
+// Starts the program in a fresh folder, waits for its window, measures, and ends it. With
+// Argument, the program is started as `PROGRAM ARGUMENT` (`--pick`, `--picker`) and a picker (a
+// window that the window manager does not handle) is waited for.
+bool Launch(const fs::path& program, TLaunch& result, const char* Argument = nullptr)
 {
+    const bool Pick = Argument != nullptr;
     const fs::path folder = WorkDir / "run";
     fs::remove_all(folder);
     fs::create_directories(folder);
     Drain();
     const auto start = Clock::now();
-    const pid_t pid = Spawn(program, folder, Pick ? "--pick" : nullptr);
+    const pid_t pid = Spawn(program, folder, Argument);
     const bool shown = WaitForMap(Pick);
     result.Seconds = std::chrono::duration<double>(Clock::now() - start).count();
     if (shown && !Pick) {
@@ -225,8 +228,8 @@ void BM_PickCommandVsBareWindow(benchmark::State& state)
     std::vector<double> ours, bare, ratios, compareRatios;
     for (auto _ : state) {
         TLaunch b, t, c;
-        if (!Launch(WorkDir / "bare_window", b) || !Launch(WorkDir / "tintora", t, true) ||
-            (HaveCompare && !Launch(WorkDir / "compare", c, true))) {
+        if (!Launch(WorkDir / "bare_window", b) || !Launch(WorkDir / "tintora", t, "--pick") ||
+            (HaveCompare && !Launch(WorkDir / "compare", c, "--pick"))) {
             state.SkipWithError("a window did not appear");
             return;
         }
@@ -244,6 +247,34 @@ void BM_PickCommandVsBareWindow(benchmark::State& state)
         state.counters["compare_ratio"] = Summary.ComparePickRatio = Median(compareRatios);
 }
 BENCHMARK(BM_PickCommandVsBareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// `tintora --pick` against the bare picker (the bare window's program with --picker: the screen
+// read the toolkit's way and shown in a window above all others), both from their start to their
+// picker mapped, pair by pair: how close the pick command comes to what a picker cannot avoid.
+void BM_PickCommandVsBarePicker(benchmark::State& state)
+{
+    std::vector<double> ours, bare, ratios, compareRatios;
+    for (auto _ : state) {
+        TLaunch b, t, c;
+        if (!Launch(WorkDir / "bare_window", b, "--picker") || !Launch(WorkDir / "tintora", t, "--pick") ||
+            (HaveCompare && !Launch(WorkDir / "compare", c, "--pick"))) {
+            state.SkipWithError("a window did not appear");
+            return;
+        }
+        state.SetIterationTime(t.Seconds);
+        ours.push_back(t.Seconds * 1000);
+        bare.push_back(b.Seconds * 1000);
+        ratios.push_back(t.Seconds / b.Seconds);
+        if (HaveCompare)
+            compareRatios.push_back(c.Seconds / b.Seconds);
+    }
+    state.counters["pick_ms"] = Median(ours);
+    state.counters["bare_picker_ms"] = Median(bare);
+    state.counters["ratio"] = Summary.BarePickerRatio = Median(ratios);
+    if (HaveCompare)
+        state.counters["compare_ratio"] = Summary.CompareBarePickerRatio = Median(compareRatios);
+}
+BENCHMARK(BM_PickCommandVsBarePicker)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 } // namespace
 
@@ -297,6 +328,12 @@ int main(int argc, char** argv)
                     Summary.PickRatio);
         if (HaveCompare)
             std::printf("  the build compared with: %.2f\n", Summary.ComparePickRatio);
+    }
+    if (Summary.BarePickerRatio > 0) {
+        std::printf("tintora --pick / bare picker (screen read the toolkit's way), median of pairs: %.2f\n",
+                    Summary.BarePickerRatio);
+        if (HaveCompare)
+            std::printf("  the build compared with: %.2f\n", Summary.CompareBarePickerRatio);
     }
     return 0;
 }
