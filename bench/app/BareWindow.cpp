@@ -14,8 +14,8 @@ namespace {
 class TShotWindow : public QWidget {
 public:
     explicit TShotWindow(QPixmap Shot)
-        : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                               Qt::X11BypassWindowManagerHint),
+        : QWidget(nullptr,
+                  Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint),
           FShot(std::move(Shot))
     {
         setAttribute(Qt::WA_NoSystemBackground);
