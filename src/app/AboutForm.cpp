@@ -17,13 +17,6 @@
 
 TFormAbout* FormAbout = nullptr;
 
-// The icons and the logo are compiled into this static library. Naming their resource here makes
-// the linker keep them in every program that uses the About box, and registers them before main.
-[[maybe_unused]] static const int IconResources = [] {
-    Q_INIT_RESOURCE(icons);
-    return 0;
-}();
-
 namespace {
 
 const QString ProductName = QStringLiteral("Tintora");
@@ -211,9 +204,8 @@ void TFormAbout::showEvent(QShowEvent* Event)
     // The pictures are decoded when the box is first shown, not while the program starts.
     if (!FPicturesLoaded) {
         FPicturesLoaded = true;
-        setWindowIcon(LoadResourceIcon(QStringLiteral(":/icons/tintora.png")));
-        Image->setPixmap(
-            LoadResourceIcon(QStringLiteral(":/icons/logo.png")).pixmap(QSize(72, 72), devicePixelRatio()));
+        setWindowIcon(LoadResourceIcon(QStringLiteral("icons/tintora")));
+        Image->setPixmap(LoadResourceIcon(QStringLiteral("icons/logo")).pixmap(QSize(72, 72), devicePixelRatio()));
     }
     QDialog::showEvent(Event);
     if (Event->spontaneous())

@@ -402,7 +402,7 @@ TFormMain::TFormMain(QWidget* Parent)
 {
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(QStringLiteral("Tintora"));
-    setWindowIcon(LoadIcon(QStringLiteral(":/icons/tintora.png")));
+    setWindowIcon(LoadIcon(QStringLiteral("icons/tintora")));
     setFont(TintoraFont(11));
     setFixedSize(577, 393);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -453,11 +453,10 @@ void TFormMain::CreateControls()
         b->setAutoDefault(false);
         return b;
     };
-    BB_ColorScreen = button("BB_ColorScreen", 16, 8, 193, 25, QStringLiteral("Pick from Screen"), ":/icons/pick.png");
-    BB_ColorDialog =
-        button("BB_ColorDialog", 224, 8, 129, 25, QStringLiteral("Pick from Dialog"), ":/icons/dialog.png");
-    BB_Settings = button("BB_Settings", 368, 8, 97, 25, QStringLiteral("Settings"), ":/icons/settings.png");
-    BB_About = button("BB_About", 480, 8, 81, 25, QStringLiteral("Help"), ":/icons/help.png");
+    BB_ColorScreen = button("BB_ColorScreen", 16, 8, 193, 25, QStringLiteral("Pick from Screen"), "icons/pick");
+    BB_ColorDialog = button("BB_ColorDialog", 224, 8, 129, 25, QStringLiteral("Pick from Dialog"), "icons/dialog");
+    BB_Settings = button("BB_Settings", 368, 8, 97, 25, QStringLiteral("Settings"), "icons/settings");
+    BB_About = button("BB_About", 480, 8, 81, 25, QStringLiteral("Help"), "icons/help");
     connect(BB_ColorScreen, &QPushButton::clicked, this, &TFormMain::BB_ColorScreenClick);
     BB_ColorScreen->setToolTip(QStringLiteral("Pick a color from the screen (Ctrl+P)"));
     auto* pick = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);

@@ -10,9 +10,6 @@
 #include <QPixmap>
 #include <QPoint>
 
-// The images are compiled in from cursors.qrc; a static library needs its resources registered.
-static void InitCursorResources() { Q_INIT_RESOURCE(cursors); }
-
 const TCursorResourceNames CursorResourceNames = {QStringLiteral("BLENDEDCROSSHAIR"), QStringLiteral("ROUNDSELECTOR"),
                                                   QStringLiteral("COLORPICKER")};
 
@@ -47,7 +44,6 @@ void LoadCustomCursors(const TCursorResourceNames& ResourceNames)
 {
     static bool Registered = false;
     if (!Registered) {
-        InitCursorResources();
         qAddPostRoutine(ClearCursorTable);
         Registered = true;
     }
@@ -67,7 +63,7 @@ QCursor ScreenCursor(int Slot)
         Entry.Loaded = true;
         const QImage Image = Entry.ResourceName.isEmpty()
                                  ? QImage()
-                                 : LoadResourcePng(QStringLiteral(":/cursors/") + Entry.ResourceName);
+                                 : LoadResourceImage(QStringLiteral("cursors/") + Entry.ResourceName);
         // An image that cannot be loaded leaves the slot empty: it shows the default arrow.
         if (Image.isNull()) {
             Table.erase(It);

@@ -10,7 +10,7 @@ inline constexpr int crBlendedCrosshair = 1;
 inline constexpr int crRoundSelector = 2;
 inline constexpr int crColorPicker = 3;
 
-// The resource names of the cursors of slots 1, 2, 3 (images under ":/cursors/").
+// The image names of the cursors of slots 1, 2, 3 (the program's images "cursors/NAME").
 using TCursorResourceNames = std::array<QString, 3>;
 extern const TCursorResourceNames CursorResourceNames;
 

@@ -48,10 +48,12 @@ private:
     std::thread FThread;
 };
 
-// Reads a PNG image shipped as a resource. The format is fixed, not guessed, so no image-format
-// plugin is loaded for it (that scan costs start-up time). A missing image gives a null image.
-QImage LoadResourcePng(const QString& Path);
+// One of the program's images by name ("icons/pick", "cursors/BLENDEDCROSSHAIR"). They are
+// compiled in as ready pixels (the build decodes the PNG files under resources/), so reading one
+// costs nothing at start-up: no file, no decoder, no image-format plugin. An unknown name gives a
+// null image.
+QImage LoadResourceImage(const QString& Name);
 
-// An icon from a PNG resource and, where present, its double-size "@2x" sibling; a missing
-// image gives an empty icon.
-QIcon LoadResourceIcon(const QString& Path);
+// An icon from one of the program's images and, where present, its double-size "@2x" sibling;
+// an unknown name gives an empty icon.
+QIcon LoadResourceIcon(const QString& Name);

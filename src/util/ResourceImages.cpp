@@ -1,30 +1,29 @@
+#include "util/EmbeddedImages.h"
 #include "util/MyFunctions.h"
 
-#include <QFile>
-#include <QImageReader>
 #include <QPixmap>
 
-QImage LoadResourcePng(const QString& Path)
+QImage LoadResourceImage(const QString& Name)
 {
-    // Only what exists is read: a reader given a missing file complains on standard error.
-    if (!QFile::exists(Path))
-        return QImage();
-    QImageReader Reader(Path, "png");
-    Reader.setAutoDetectImageFormat(false);
-    return Reader.read();
+    for (std::size_t i = 0; i < EmbeddedImageCount; ++i) {
+        const TEmbeddedImage& image = EmbeddedImages[i];
+        if (Name == QLatin1String(image.Name)) {
+            // The pixels stay where they are: the image only reads them.
+            return QImage(reinterpret_cast<const uchar*>(image.Pixels), image.Width, image.Height,
+                          qsizetype(image.Width) * 4, QImage::Format_ARGB32_Premultiplied);
+        }
+    }
+    return QImage();
 }
 
-QIcon LoadResourceIcon(const QString& Path)
+QIcon LoadResourceIcon(const QString& Name)
 {
     QIcon Icon;
-    const QImage Normal = LoadResourcePng(Path);
+    const QImage Normal = LoadResourceImage(Name);
     if (Normal.isNull())
         return Icon;
     Icon.addPixmap(QPixmap::fromImage(Normal));
-    QString Double = Path;
-    const qsizetype Dot = Double.lastIndexOf(QLatin1Char('.'));
-    Double.insert(Dot < 0 ? Double.size() : Dot, QStringLiteral("@2x"));
-    QImage Large = LoadResourcePng(Double);
+    QImage Large = LoadResourceImage(Name + QStringLiteral("@2x"));
     if (!Large.isNull()) {
         Large.setDevicePixelRatio(2.0);
         Icon.addPixmap(QPixmap::fromImage(Large));

@@ -1,4 +1,4 @@
-// The screen-wide cursor table and the three cursor images.
+// The screen-wide cursor table and the three cursor images; the program's compiled-in images.
 #include <algorithm>
 #include <vector>
 
@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "util/EmbeddedImages.h"
 #include "util/MyCursors.h"
+#include "util/MyFunctions.h"
 
 namespace {
 
@@ -155,6 +157,47 @@ TEST_F(CursorTable, ColorPickerImage)
     // The tube has a white core between its black outlines.
     EXPECT_GT(White, 10);
     EXPECT_EQ(Image.pixel(5, 11), qRgba(255, 255, 255, 255));
+}
+
+// Every image the build compiled in has exactly the pixels of its PNG file, and the icons of the
+// main window find their double-size sibling.
+TEST(ProgramImages, EachIsItsPngFile)
+{
+    const std::pair<const char*, const char*> Images[] = {
+        {"cursors/BLENDEDCROSSHAIR", "cursors/blendedcrosshair.png"},
+        {"cursors/ROUNDSELECTOR", "cursors/roundselector.png"},
+        {"cursors/COLORPICKER", "cursors/colorpicker.png"},
+        {"icons/pick", "icons/pick.png"},
+        {"icons/pick@2x", "icons/pick@2x.png"},
+        {"icons/dialog", "icons/dialog.png"},
+        {"icons/dialog@2x", "icons/dialog@2x.png"},
+        {"icons/settings", "icons/settings.png"},
+        {"icons/settings@2x", "icons/settings@2x.png"},
+        {"icons/help", "icons/help.png"},
+        {"icons/help@2x", "icons/help@2x.png"},
+        {"icons/tintora", "icons/tintora.png"},
+        {"icons/logo", "icons/logo.png"},
+        {"icons/logo@2x", "icons/logo@2x.png"},
+    };
+    EXPECT_EQ(EmbeddedImageCount, std::size(Images));
+    for (const auto& [Name, File] : Images) {
+        const QImage Png = QImage(QStringLiteral(TINTORA_RESOURCES "/") + QLatin1String(File))
+                               .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_FALSE(Png.isNull()) << File;
+        EXPECT_EQ(LoadResourceImage(QLatin1String(Name)), Png) << Name;
+    }
+    EXPECT_TRUE(LoadResourceImage(QStringLiteral("icons/none")).isNull());
+    EXPECT_TRUE(LoadResourceImage(QStringLiteral("icons/pick.png")).isNull());
+
+    const QIcon Icon = LoadResourceIcon(QStringLiteral("icons/pick"));
+    const auto IconImage = [&](qreal Ratio) {
+        return Icon.pixmap(QSize(16, 16), Ratio).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    EXPECT_EQ(IconImage(1.0), LoadResourceImage(QStringLiteral("icons/pick")));
+    QImage Large = IconImage(2.0);
+    Large.setDevicePixelRatio(1.0);
+    EXPECT_EQ(Large, LoadResourceImage(QStringLiteral("icons/pick@2x")));
+    EXPECT_TRUE(LoadResourceIcon(QStringLiteral("icons/none")).isNull());
 }
 
 } // namespace
