@@ -496,6 +496,13 @@ int TFormScreen::ShowModal()
         return 2;
     FModalResult = 0;
     FInModal = true;
+    // The pictures and the panel appear right after the windows are mapped, before the first
+    // frame: the first child shown starts the accessibility bridge (a connection to the session
+    // bus, a few milliseconds), which would otherwise hold back the picker's appearance.
+    const int views = int(FSurfaces.size()) + 1;
+    for (int i = 0; i < views; ++i)
+        ViewOf(i)->hide();
+    FChildrenDeferred = true;
     const auto screens = QGuiApplication::screens();
     if (FServices.PickerWindow->SurfacePerMonitor()) {
         // The further surfaces first: the compositor gives the keyboard to the last one shown.
@@ -506,6 +513,13 @@ int TFormScreen::ShowModal()
                                             ScreenDeviceRect(FScales.value(0)));
     } else {
         FServices.PickerWindow->ShowSurface(this, nullptr, FDesktop);
+    }
+    FChildrenDeferred = false;
+    for (int i = 0; i < views; ++i)
+        ViewOf(i)->show();
+    if (FHasPick) {
+        PanelPickColor->show();
+        PanelPickColor->raise();
     }
     Image->setGeometry(rect());
     FServices.PickerWindow->TakeInput(this, [this] { return FModalResult != 0; });
@@ -890,8 +904,10 @@ void TFormScreen::UpdatePickAt(int X, int Y)
     LabelSample->setVisible(FSampleSize != 1);
     if (FSampleSize != 1)
         LabelSample->move(ImagePart->geometry().right() + 1 - LabelSample->width(), 112);
-    // 9. The panel stays shown from the first update on.
-    PanelPickColor->show();
+    // 9. The panel stays shown from the first update on (while the picker's windows are being
+    //    shown, once they are).
+    if (!FChildrenDeferred)
+        PanelPickColor->show();
     PanelPickColor->raise();
     if (FMarker)
         SetMarker(true);

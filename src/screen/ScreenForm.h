@@ -247,8 +247,9 @@ private:
     std::function<void(QImage&)> FSnapshotProvider;
     std::function<void(TColor)> FOnAccept;
     QList<TScreenSurface*> FSurfaces;
-    bool FHasPick = false; // a position was processed in this pick
-    QPoint FPickPos;       // the last processed position, device pixels
+    bool FHasPick = false;          // a position was processed in this pick
+    bool FChildrenDeferred = false; // the windows are being shown; their children follow
+    QPoint FPickPos;                // the last processed position, device pixels
     bool FMarker = false;
     QRect FDesktop;              // device pixels
     QList<TScreenScale> FScales; // the screens when the pick began
