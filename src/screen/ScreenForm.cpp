@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "util/MyCursors.h"
 
@@ -498,7 +499,8 @@ int TFormScreen::ShowModal()
     FInModal = true;
     // The pictures and the panel appear right after the windows are mapped, before the first
     // frame: the first child shown starts the accessibility bridge (a connection to the session
-    // bus, a few milliseconds), which would otherwise hold back the picker's appearance.
+    // bus, a few milliseconds), which would otherwise hold back the picker's appearance. The
+    // readout for the pointer's position is made then too.
     const int views = int(FSurfaces.size()) + 1;
     for (int i = 0; i < views; ++i)
         ViewOf(i)->hide();
@@ -517,6 +519,11 @@ int TFormScreen::ShowModal()
     FChildrenDeferred = false;
     for (int i = 0; i < views; ++i)
         ViewOf(i)->show();
+    if (std::exchange(FFirstUpdatePending, false)) {
+        QPoint p;
+        if (FServices.Pointer->GetPos(p))
+            UpdatePickAt(p.x(), p.y());
+    }
     if (FHasPick) {
         PanelPickColor->show();
         PanelPickColor->raise();
@@ -621,8 +628,11 @@ void TFormScreen::FormShow()
         QApplication::setOverrideCursor(ScreenCursor(crBlendedCrosshair));
         FCursorSet = true;
     }
+    // The readout for where the pointer is; while the windows are being shown, once they are.
     QPoint p;
-    if (FServices.Pointer->GetPos(p))
+    if (FChildrenDeferred)
+        FFirstUpdatePending = true;
+    else if (FServices.Pointer->GetPos(p))
         UpdatePickAt(p.x(), p.y());
     if (MouseHook) {
         qApp->removeEventFilter(MouseHook);

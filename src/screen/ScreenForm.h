@@ -247,9 +247,10 @@ private:
     std::function<void(QImage&)> FSnapshotProvider;
     std::function<void(TColor)> FOnAccept;
     QList<TScreenSurface*> FSurfaces;
-    bool FHasPick = false;          // a position was processed in this pick
-    bool FChildrenDeferred = false; // the windows are being shown; their children follow
-    QPoint FPickPos;                // the last processed position, device pixels
+    bool FHasPick = false;            // a position was processed in this pick
+    bool FChildrenDeferred = false;   // the windows are being shown; their children follow
+    bool FFirstUpdatePending = false; // the readout follows once the windows are shown
+    QPoint FPickPos;                  // the last processed position, device pixels
     bool FMarker = false;
     QRect FDesktop;              // device pixels
     QList<TScreenScale> FScales; // the screens when the pick began
