@@ -221,14 +221,16 @@ void BM_StartupTintoraVsBareWindow(benchmark::State& state)
 }
 BENCHMARK(BM_StartupTintoraVsBareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
-// `tintora --pick` from its start to the picker mapped, against the bare window from its start to
-// its window mapped, pair by pair.
-void BM_PickCommandVsBareWindow(benchmark::State& state)
+// `tintora --pick` from its start to the picker mapped, against a baseline (the bare window's
+// program, started with BaselineArgument) from its start to its window mapped, pair by pair. The
+// median of the pair ratios goes to Ratio (and the build compared with to CompareRatio).
+void PickPairs(benchmark::State& state, const char* BaselineArgument, const char* BaselineCounter, double& Ratio,
+               double& CompareRatio)
 {
     std::vector<double> ours, bare, ratios, compareRatios;
     for (auto _ : state) {
         TLaunch b, t, c;
-        if (!Launch(WorkDir / "bare_window", b) || !Launch(WorkDir / "tintora", t, "--pick") ||
+        if (!Launch(WorkDir / "bare_window", b, BaselineArgument) || !Launch(WorkDir / "tintora", t, "--pick") ||
             (HaveCompare && !Launch(WorkDir / "compare", c, "--pick"))) {
             state.SkipWithError("a window did not appear");
             return;
@@ -241,38 +243,25 @@ void BM_PickCommandVsBareWindow(benchmark::State& state)
             compareRatios.push_back(c.Seconds / b.Seconds);
     }
     state.counters["pick_ms"] = Median(ours);
-    state.counters["bare_ms"] = Median(bare);
-    state.counters["ratio"] = Summary.PickRatio = Median(ratios);
+    state.counters[BaselineCounter] = Median(bare);
+    state.counters["ratio"] = Ratio = Median(ratios);
     if (HaveCompare)
-        state.counters["compare_ratio"] = Summary.ComparePickRatio = Median(compareRatios);
+        state.counters["compare_ratio"] = CompareRatio = Median(compareRatios);
+}
+
+// `tintora --pick` against the bare window.
+void BM_PickCommandVsBareWindow(benchmark::State& state)
+{
+    PickPairs(state, nullptr, "bare_ms", Summary.PickRatio, Summary.ComparePickRatio);
 }
 BENCHMARK(BM_PickCommandVsBareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // `tintora --pick` against the bare picker (the bare window's program with --picker: the screen
-// read the toolkit's way and shown in a window above all others), both from their start to their
-// picker mapped, pair by pair: how close the pick command comes to what a picker cannot avoid.
+// read the toolkit's way and shown in a window above all others): how close the pick command
+// comes to what a picker cannot avoid.
 void BM_PickCommandVsBarePicker(benchmark::State& state)
 {
-    std::vector<double> ours, bare, ratios, compareRatios;
-    for (auto _ : state) {
-        TLaunch b, t, c;
-        if (!Launch(WorkDir / "bare_window", b, "--picker") || !Launch(WorkDir / "tintora", t, "--pick") ||
-            (HaveCompare && !Launch(WorkDir / "compare", c, "--pick"))) {
-            state.SkipWithError("a window did not appear");
-            return;
-        }
-        state.SetIterationTime(t.Seconds);
-        ours.push_back(t.Seconds * 1000);
-        bare.push_back(b.Seconds * 1000);
-        ratios.push_back(t.Seconds / b.Seconds);
-        if (HaveCompare)
-            compareRatios.push_back(c.Seconds / b.Seconds);
-    }
-    state.counters["pick_ms"] = Median(ours);
-    state.counters["bare_picker_ms"] = Median(bare);
-    state.counters["ratio"] = Summary.BarePickerRatio = Median(ratios);
-    if (HaveCompare)
-        state.counters["compare_ratio"] = Summary.CompareBarePickerRatio = Median(compareRatios);
+    PickPairs(state, "--picker", "bare_picker_ms", Summary.BarePickerRatio, Summary.CompareBarePickerRatio);
 }
 BENCHMARK(BM_PickCommandVsBarePicker)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
