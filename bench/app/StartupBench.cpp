@@ -8,9 +8,13 @@
 // temporary folder, so Tintora finds no settings file beside it and starts as on a first run
 // (it is ended with SIGKILL, so it never writes one).
 //
-// The private Xvfb has one screen of 1920 x 1080.
+// The private Xvfb has one screen of 1920 x 1080. Beside it the benchmark starts a session bus of its
+// own, as every desktop session has one (both programs reach it: the toolkit's accessibility
+// bridge connects to it); without one, each program started would launch a bus through the X
+// server (`dbus-launch --autolaunch`), which no desktop session does. --no-session-bus measures
+// without it.
 //
-// Run: bench_app_startup [--compare=PROGRAM]. It prints the time ratios (goals: main window at most
+// Run: bench_app_startup [--compare=PROGRAM] [--no-session-bus]. It prints the time ratios (goals: main window at most
 // 1.3, picker at most 1.6) and the resident memory (goal under 40 MB) at the end. The programs are
 // started in turn, pair by pair. With --compare, another build of the program (an older commit,
 // say) is started in every pair as well, so that both builds are measured in the same run.
@@ -79,6 +83,37 @@ bool StartXvfb()
     std::string display(":");
     display.append(buffer, std::strcspn(buffer, "\n"));
     setenv("DISPLAY", display.c_str(), 1);
+    return true;
+}
+
+pid_t BusPid = 0;
+
+// A session bus of its own (dbus-daemon), its address in DBUS_SESSION_BUS_ADDRESS for both
+// programs; false when it cannot be started.
+bool StartSessionBus()
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return false;
+    BusPid = fork();
+    if (BusPid == 0) {
+        close(fds[0]);
+        const int devnull = open("/dev/null", O_WRONLY);
+        dup2(devnull, STDOUT_FILENO);
+        dup2(devnull, STDERR_FILENO);
+        const std::string fd = "--print-address=" + std::to_string(fds[1]);
+        execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", fd.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string address;
+    char c = 0;
+    while (read(fds[0], &c, 1) == 1 && c != '\n')
+        address += c;
+    close(fds[0]);
+    if (address.empty())
+        return false;
+    setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
     return true;
 }
 
@@ -269,22 +304,35 @@ BENCHMARK(BM_PickCommandVsBarePicker)->UseManualTime()->Unit(benchmark::kMillise
 
 int main(int argc, char** argv)
 {
-    // --compare=PROGRAM: another build, started in every pair too.
+    // --compare=PROGRAM: another build, started in every pair too. --no-session-bus: no bus.
     std::string compare;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--compare=", 10) == 0) {
-            compare = argv[i] + 10;
-            for (int j = i; j < argc; ++j)
-                argv[j] = argv[j + 1];
-            --argc;
-            break;
+    bool sessionBus = true;
+    for (int i = 1; i < argc;) {
+        const bool isCompare = std::strncmp(argv[i], "--compare=", 10) == 0;
+        const bool isNoBus = std::strcmp(argv[i], "--no-session-bus") == 0;
+        if (!isCompare && !isNoBus) {
+            ++i;
+            continue;
         }
+        if (isCompare)
+            compare = argv[i] + 10;
+        else
+            sessionBus = false;
+        for (int j = i; j < argc; ++j)
+            argv[j] = argv[j + 1];
+        --argc;
     }
     benchmark::Initialize(&argc, argv);
+    if (sessionBus && !StartSessionBus())
+        std::fprintf(stderr, "could not start a session bus (dbus-daemon): measuring without one\n");
+    else if (!sessionBus)
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
     if (!StartXvfb() || !ConnectAndWatchRoot()) {
         std::fprintf(stderr, "could not start a private Xvfb\n");
         if (XvfbPid > 0)
             kill(XvfbPid, SIGTERM);
+        if (BusPid > 0)
+            kill(BusPid, SIGTERM);
         return 1;
     }
     char tmpl[] = "/tmp/tintora-startup-XXXXXX";
@@ -302,6 +350,10 @@ int main(int argc, char** argv)
     xcb_disconnect(X);
     kill(XvfbPid, SIGTERM);
     waitpid(XvfbPid, nullptr, 0);
+    if (BusPid > 0) {
+        kill(BusPid, SIGTERM);
+        waitpid(BusPid, nullptr, 0);
+    }
     fs::remove_all(WorkDir);
 
     if (Summary.Ratio > 0) {
