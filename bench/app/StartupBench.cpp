@@ -22,6 +22,8 @@
 
 #include <xcb/xcb.h>
 
+#include "support/BenchServer.h"
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -54,35 +56,12 @@ struct {
 
 bool StartXvfb()
 {
-    int fds[2];
-    if (pipe(fds) != 0)
+    std::string display;
+    XvfbPid = StartReportingServer({"Xvfb", "-displayfd", "{fd}", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"},
+                                   display, true);
+    if (XvfbPid < 0)
         return false;
-    XvfbPid = fork();
-    if (XvfbPid == 0) {
-        close(fds[0]);
-        const int devnull = open("/dev/null", O_WRONLY);
-        dup2(devnull, STDOUT_FILENO);
-        dup2(devnull, STDERR_FILENO);
-        const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    char buffer[32] = {};
-    ssize_t n = 0;
-    std::size_t got = 0;
-    while (got < sizeof buffer - 1 && (n = read(fds[0], buffer + got, sizeof buffer - 1 - got)) > 0) {
-        got += static_cast<std::size_t>(n);
-        if (std::memchr(buffer, '\n', got))
-            break;
-    }
-    close(fds[0]);
-    if (got == 0)
-        return false;
-    std::string display(":");
-    display.append(buffer, std::strcspn(buffer, "\n"));
-    setenv("DISPLAY", display.c_str(), 1);
+    setenv("DISPLAY", (":" + display).c_str(), 1);
     return true;
 }
 
@@ -92,26 +71,9 @@ pid_t BusPid = 0;
 // programs; false when it cannot be started.
 bool StartSessionBus()
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return false;
-    BusPid = fork();
-    if (BusPid == 0) {
-        close(fds[0]);
-        const int devnull = open("/dev/null", O_WRONLY);
-        dup2(devnull, STDOUT_FILENO);
-        dup2(devnull, STDERR_FILENO);
-        const std::string fd = "--print-address=" + std::to_string(fds[1]);
-        execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", fd.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
     std::string address;
-    char c = 0;
-    while (read(fds[0], &c, 1) == 1 && c != '\n')
-        address += c;
-    close(fds[0]);
-    if (address.empty())
+    BusPid = StartReportingServer({"dbus-daemon", "--session", "--nofork", "--print-address={fd}"}, address, true);
+    if (BusPid < 0)
         return false;
     setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
     return true;

@@ -44,6 +44,7 @@
 #include "app/Settings.h"
 #include "screen/ScreenForm.h"
 #include "util/MyFunctions.h"
+#include "support/BenchServer.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -282,32 +283,12 @@ int RunHere(int argc, char** argv)
 // Starts Xvfb with one screen of the given size; returns its pid and sets DISPLAY.
 pid_t StartXvfb(const char* Size)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        const std::string screen = std::string(Size) + "x24";
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
-               static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    // The server writes the number and the newline separately; read up to the newline, so that
-    // its second write does not meet a closed pipe.
     std::string number;
-    char ch = 0;
-    while (read(fds[0], &ch, 1) == 1 && ch != '\n')
-        number += ch;
-    close(fds[0]);
-    if (number.empty() || ch != '\n') {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-        return -1;
-    }
-    setenv("DISPLAY", (":" + number).c_str(), 1);
+    const pid_t pid = StartReportingServer(
+        {"Xvfb", "-displayfd", "{fd}", "-screen", "0", std::string(Size) + "x24", "-nolisten", "tcp", "-noreset"},
+        number, false);
+    if (pid > 0)
+        setenv("DISPLAY", (":" + number).c_str(), 1);
     return pid;
 }
 } // namespace
