@@ -23,6 +23,12 @@ void CaptureDesktop(QImage& Bitmap);
 // the outputs match the screens. Does nothing elsewhere.
 void StartEarlyDesktopCapture();
 
+// Maps in one go the memory of the buffer that Widget's window is painted into, so that a paint
+// that covers a large window does not take a page fault for each page it writes first. Prepared
+// is what the last call returned: the buffer it prepared, which is not prepared again. Does
+// nothing where the window's buffer is not an image in memory.
+const void* PreparePaintBuffer(QWidget* Widget, const void* Prepared);
+
 // Device pixels. Every screen keeps its top-left corner where Qt reports it (on X11 that is the
 // monitor's origin on the root window) and measures device pixels from there: a screen whose
 // geometry is G (device-independent pixels) with device pixel ratio R covers the device rectangle

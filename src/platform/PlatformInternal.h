@@ -4,6 +4,8 @@
 #include <QList>
 #include <QRect>
 
+#include <cstddef>
+
 #include "platform/PlatformServices.h"
 
 // The Screenshot portal of the desktop, with its PickColor as the second way.
@@ -25,6 +27,9 @@ void StartEarlyWlrCapture();
 // picture in Format_RGB32 becomes the desktop's picture as it is, without a copy. Shot.Image stays
 // null where there is no picture.
 void ComposeScreens(QList<TScreenScale>& Screens, const QList<QImage>& Images, TDesktopShot& Shot);
+
+// Maps the whole pages of Data's Size bytes for writing in one go, where the kernel can.
+void PopulateForWriting(const void* Data, std::size_t Size);
 
 // The monitors as the X server lays them out on the root window (RandR 1.5 monitors): exact
 // device rectangles. Empty without X11 or without the extension.

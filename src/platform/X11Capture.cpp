@@ -1,10 +1,11 @@
 // The desktop snapshot on X11.
 //
-// The snapshot the snapshot reads the root window directly: one MIT-SHM GetImage into a shared memory
-// segment that becomes the image's own buffer (no copy), or, where the server refuses shared
-// memory (a remote display), plain GetImage requests in strips. The root window holds every
-// monitor in device pixels, whatever scale factor Qt uses for its windows. Other platforms
-// (the offscreen one in tests, for instance) compose Qt's per-screen grabs.
+// The snapshot reads the root window directly: one MIT-SHM GetImage into a shared memory segment
+// that becomes the image's own buffer (no copy), or plain GetImage requests in small strips
+// where the server refuses shared memory (a remote display) and for the pick command's early
+// read, which has no warm segment to reuse. The root window holds every monitor in device
+// pixels, whatever scale factor Qt uses for its windows. Other platforms (the offscreen one in
+// tests, for instance) compose Qt's per-screen grabs.
 #include "platform/PlatformInternal.h"
 
 #include <QGuiApplication>
@@ -27,7 +28,6 @@
 #include <emmintrin.h>
 #endif
 #include <sys/ipc.h>
-#include <sys/mman.h>
 #include <sys/shm.h>
 #include <xcb/randr.h>
 #include <xcb/shm.h>
@@ -357,11 +357,8 @@ QImage CaptureShm(xcb_connection_t* C, const TPixelLayout& L, const QRect& R)
 
     if (L.IsRgb32()) {
         // The pages the server has just filled are mapped here in one go: one fault per page
-        // while the pass below touches a fresh segment costs more than the pass itself. (An
-        // older kernel refuses the advice; the pass then faults them in as before.)
-#ifdef MADV_POPULATE_WRITE
-        ::madvise(segment->Address, segment->Size, MADV_POPULATE_WRITE);
-#endif
+        // while the pass below touches a fresh segment costs more than the pass itself.
+        PopulateForWriting(segment->Address, segment->Size);
         // The segment itself becomes the image's buffer and goes back to the pool with it.
         QImage image(static_cast<uchar*>(segment->Address), R.width(), R.height(), bpl, QImage::Format_RGB32,
                      ReleaseSegment, segment);
@@ -375,27 +372,38 @@ QImage CaptureShm(xcb_connection_t* C, const TPixelLayout& L, const QRect& R)
     return image;
 }
 
-// The area R through plain GetImage requests, a strip of rows at a time so that no single reply
-// grows beyond a few megabytes.
+// The area R through plain GetImage requests in strips of about 128 KB, several of them asked for
+// ahead. The server then copies each strip into a small buffer it reuses and sends it on while
+// this thread converts the one before; a shared memory segment used for the first time makes the
+// server fault in every page of it, one at a time, with every other client waiting.
 QImage CaptureGetImage(xcb_connection_t* C, const TPixelLayout& L, const QRect& R)
 {
     QImage image(R.size(), QImage::Format_RGB32);
     if (image.isNull())
         return image;
+    PopulateForWriting(image.constBits(), std::size_t(image.sizeInBytes()));
     const int bpl = L.BytesPerLine(R.width());
-    const int rowsPerStrip = std::max(1, (4 << 20) / std::max(1, bpl));
-    for (int y = 0; y < R.height(); y += rowsPerStrip) {
+    const int rowsPerStrip = std::clamp((128 << 10) / std::max(1, bpl), 1, R.height());
+    const int strips = (R.height() + rowsPerStrip - 1) / rowsPerStrip;
+    constexpr int InFlight = 8;
+    std::vector<xcb_get_image_cookie_t> cookies(std::size_t(strips), xcb_get_image_cookie_t{0});
+    int sent = 0;
+    for (int i = 0; i < strips; ++i) {
+        for (; sent < strips && sent < i + InFlight; ++sent) {
+            const int y = sent * rowsPerStrip;
+            const int rows = std::min(rowsPerStrip, R.height() - y);
+            cookies[std::size_t(sent)] =
+                xcb_get_image(C, XCB_IMAGE_FORMAT_Z_PIXMAP, L.Root, std::int16_t(R.x()), std::int16_t(R.y() + y),
+                              std::uint16_t(R.width()), std::uint16_t(rows), ~0u);
+        }
+        const int y = i * rowsPerStrip;
         const int rows = std::min(rowsPerStrip, R.height() - y);
-        TFreeReply<xcb_get_image_reply_t> reply(xcb_get_image_reply(
-            C,
-            xcb_get_image(C, XCB_IMAGE_FORMAT_Z_PIXMAP, L.Root, std::int16_t(R.x()), std::int16_t(R.y() + y),
-                          std::uint16_t(R.width()), std::uint16_t(rows), ~0u),
-            nullptr));
-        if (!reply)
+        TFreeReply<xcb_get_image_reply_t> reply(xcb_get_image_reply(C, cookies[std::size_t(i)], nullptr));
+        if (!reply || xcb_get_image_data_length(reply.P) < bpl * rows) {
+            for (int j = i + 1; j < sent; ++j)
+                xcb_discard_reply(C, cookies[std::size_t(j)].sequence);
             return QImage();
-        const int length = xcb_get_image_data_length(reply.P);
-        if (length < bpl * rows)
-            return QImage();
+        }
         ConvertRows(L, xcb_get_image_data(reply.P), bpl, rows, image, y);
     }
     return image;
@@ -470,14 +478,10 @@ void TakeEarlyShot(TEarlyShot& Shot)
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (!xcb_connection_has_error(c) && xcb_setup_roots_iterator(xcb_get_setup(c)).rem == 1) {
         TPixelLayout layout;
-        if (ReadLayout(c, layout) && layout.Width > 0 && layout.Height > 0) {
-            Shot.Image = CaptureShm(c, layout, QRect(0, 0, layout.Width, layout.Height));
-            // The segment outlives this connection (the server lets go of it as the connection
-            // closes): it is no longer this connection's to detach or to reuse.
-            for (TShmSegment* s : Segments())
-                if (s->Connection == c)
-                    s->Connection = nullptr;
-        }
+        // Plain requests rather than shared memory: a new segment would keep the server busy
+        // faulting in its pages while the application's own connection is being set up.
+        if (ReadLayout(c, layout) && layout.Width > 0 && layout.Height > 0)
+            Shot.Image = CaptureGetImage(c, layout, QRect(0, 0, layout.Width, layout.Height));
     }
     Shot.Connection = c;
 }

@@ -106,6 +106,8 @@ TImageView::TImageView(QWidget* Parent, bool DevicePixels) : QWidget(Parent), FD
 
 void TImageView::paintEvent(QPaintEvent*)
 {
+    // The first paint writes the whole screen-sized window buffer.
+    FPreparedBuffer = PreparePaintBuffer(this, FPreparedBuffer);
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     if (FDevicePixels) {

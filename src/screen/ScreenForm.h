@@ -106,6 +106,7 @@ protected:
 private:
     static void DrawMarker(QPainter& P, const QRectF& Pixel);
     const bool FDevicePixels;
+    const void* FPreparedBuffer = nullptr;
 };
 
 // A one-line text label that is exactly as large as its text, in the font and text colour of
