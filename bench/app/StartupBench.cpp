@@ -4,7 +4,10 @@
 // window and against a bare picker (the same program reading the screen and covering it).
 //
 // Both programs run on a private Xvfb that this benchmark starts (so no other client maps
-// windows there); the benchmark watches the root window for MapNotify. Both run as copies in a
+// windows there); the benchmark watches the root window for MapNotify. It also reports when the
+// window's first frame reaches the screen (the first drawing on the screen after the map, which the
+// Damage extension reports): a window is mapped before it is painted, and a screen-sized one
+// takes the server a while to draw. Both run as copies in a
 // temporary folder, so Tintora finds no settings file beside it and starts as on a first run
 // (it is ended with SIGKILL, so it never writes one).
 //
@@ -20,6 +23,7 @@
 // say) is started in every pair as well, so that both builds are measured in the same run.
 #include <benchmark/benchmark.h>
 
+#include <xcb/damage.h>
 #include <xcb/xcb.h>
 
 #include "support/BenchServer.h"
@@ -27,6 +31,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,7 +57,12 @@ struct {
     double Ratio = 0, TintoraMB = 0, BareMB = 0, CompareRatio = 0;
     double PickRatio = 0, ComparePickRatio = 0;
     double BarePickerRatio = 0, CompareBarePickerRatio = 0;
+    // The same for the first frame on the screen.
+    double FrameRatio = 0, CompareFrameRatio = 0;
+    double PickFrameRatio = 0, ComparePickFrameRatio = 0;
+    double BarePickerFrameRatio = 0, CompareBarePickerFrameRatio = 0;
 } Summary;
+std::uint8_t DamageNotify = 0; // the Damage extension's event code; 0 without it
 
 bool StartXvfb()
 {
@@ -87,6 +97,13 @@ bool ConnectAndWatchRoot()
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(X)).data;
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(X, screen->root, XCB_CW_EVENT_MASK, &mask);
+    // Drawing anywhere on the screen, windows included, as it happens.
+    const xcb_query_extension_reply_t* damage = xcb_get_extension_data(X, &xcb_damage_id);
+    if (damage && damage->present) {
+        std::free(xcb_damage_query_version_reply(X, xcb_damage_query_version(X, 1, 1), nullptr));
+        xcb_damage_create(X, xcb_generate_id(X), screen->root, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+        DamageNotify = std::uint8_t(damage->first_event + XCB_DAMAGE_NOTIFY);
+    }
     xcb_flush(X);
     return true;
 }
@@ -107,24 +124,36 @@ pid_t Spawn(const fs::path& program, const fs::path& folder, const char* argumen
 }
 
 // Waits for a top-level window to be mapped (an override-redirect one, such as the picker, with
-// OverrideRedirect); false after 20 s.
-bool WaitForMap(bool OverrideRedirect)
+// OverrideRedirect), then for the first drawing on the screen after that; Mapped and Frame get
+// those moments. False when no window was mapped within 20 s; Frame stays unset when nothing was
+// drawn within 5 s of the map.
+bool WaitForMapAndFrame(bool OverrideRedirect, Clock::time_point& Mapped, Clock::time_point& Frame)
 {
-    const auto end = Clock::now() + std::chrono::seconds(20);
+    bool mapped = false;
+    auto end = Clock::now() + std::chrono::seconds(20);
     while (Clock::now() < end) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(X)) {
-            const bool mapped =
-                (event->response_type & 0x7F) == XCB_MAP_NOTIFY &&
-                bool(reinterpret_cast<xcb_map_notify_event_t*>(event)->override_redirect) == OverrideRedirect;
-            std::free(event);
-            if (mapped)
+            const int type = event->response_type & 0x7F;
+            const auto now = Clock::now();
+            if (!mapped && type == XCB_MAP_NOTIFY &&
+                bool(reinterpret_cast<xcb_map_notify_event_t*>(event)->override_redirect) == OverrideRedirect) {
+                mapped = true;
+                Mapped = now;
+                end = now + std::chrono::seconds(5);
+            } else if (mapped && DamageNotify && type == DamageNotify) {
+                Frame = now;
+                std::free(event);
                 return true;
+            }
+            std::free(event);
         }
         if (xcb_connection_has_error(X))
             return false;
+        if (mapped && !DamageNotify)
+            return true;
         usleep(200);
     }
-    return false;
+    return mapped;
 }
 
 double ResidentMB(pid_t pid)
@@ -149,8 +178,9 @@ void Drain()
 }
 
 struct TLaunch {
-    double Seconds = 0; // process start to window mapped
-    double RssMB = 0;   // resident memory half a second after that
+    double Seconds = 0;      // process start to window mapped
+    double FrameSeconds = 0; // process start to its first frame on the screen; 0 when not seen
+    double RssMB = 0;        // resident memory half a second after the map
 };
 
 // Starts the program in a fresh folder, waits for its window, measures, and ends it. With
@@ -165,8 +195,10 @@ bool Launch(const fs::path& program, TLaunch& result, const char* Argument = nul
     Drain();
     const auto start = Clock::now();
     const pid_t pid = Spawn(program, folder, Argument);
-    const bool shown = WaitForMap(Pick);
-    result.Seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    Clock::time_point mapped = start, frame = start;
+    const bool shown = WaitForMapAndFrame(Pick, mapped, frame);
+    result.Seconds = std::chrono::duration<double>(mapped - start).count();
+    result.FrameSeconds = std::chrono::duration<double>(frame - start).count();
     if (shown && !Pick) {
         usleep(500 * 1000); // let it paint its first frame before looking at its memory
         result.RssMB = ResidentMB(pid);
@@ -183,12 +215,19 @@ double Median(std::vector<double> v)
     return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// The first-frame ratio of one pair, when both frames were seen.
+void AddFrameRatio(std::vector<double>& Ratios, const TLaunch& Ours, const TLaunch& Base)
+{
+    if (Ours.FrameSeconds > 0 && Base.FrameSeconds > 0)
+        Ratios.push_back(Ours.FrameSeconds / Base.FrameSeconds);
+}
+
 // Each iteration starts the bare window and then the program (and the build to compare with), so
 // that a change in the machine's load affects all alike; the ratio is the median of the per-pair
 // ratios.
 void BM_StartupTintoraVsBareWindow(benchmark::State& state)
 {
-    std::vector<double> ours, bare, ratios, oursRss, bareRss, compareRatios;
+    std::vector<double> ours, bare, ratios, oursRss, bareRss, compareRatios, frameRatios, compareFrameRatios;
     for (auto _ : state) {
         TLaunch b, t, c;
         if (!Launch(WorkDir / "bare_window", b) || !Launch(WorkDir / "tintora", t) ||
@@ -202,8 +241,11 @@ void BM_StartupTintoraVsBareWindow(benchmark::State& state)
         ratios.push_back(t.Seconds / b.Seconds);
         oursRss.push_back(t.RssMB);
         bareRss.push_back(b.RssMB);
-        if (HaveCompare)
+        AddFrameRatio(frameRatios, t, b);
+        if (HaveCompare) {
             compareRatios.push_back(c.Seconds / b.Seconds);
+            AddFrameRatio(compareFrameRatios, c, b);
+        }
     }
     state.counters["tintora_ms"] = Median(ours);
     state.counters["bare_ms"] = Median(bare);
@@ -213,18 +255,29 @@ void BM_StartupTintoraVsBareWindow(benchmark::State& state)
     Summary.Ratio = Median(ratios);
     Summary.TintoraMB = Median(oursRss);
     Summary.BareMB = Median(bareRss);
-    if (HaveCompare)
+    state.counters["frame_ratio"] = Summary.FrameRatio = Median(frameRatios);
+    if (HaveCompare) {
         state.counters["compare_ratio"] = Summary.CompareRatio = Median(compareRatios);
+        state.counters["compare_frame_ratio"] = Summary.CompareFrameRatio = Median(compareFrameRatios);
+    }
 }
 BENCHMARK(BM_StartupTintoraVsBareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
+// The ratios of one kind of pair: to the window mapped, and to its first frame on the screen.
+struct TPairRatios {
+    double& Ratio;
+    double& CompareRatio;
+    double& FrameRatio;
+    double& CompareFrameRatio;
+};
+
 // `tintora --pick` from its start to the picker mapped, against a baseline (the bare window's
-// program, started with BaselineArgument) from its start to its window mapped, pair by pair. The
-// median of the pair ratios goes to Ratio (and the build compared with to CompareRatio).
-void PickPairs(benchmark::State& state, const char* BaselineArgument, const char* BaselineCounter, double& Ratio,
-               double& CompareRatio)
+// program, started with BaselineArgument) from its start to its window mapped, pair by pair; the
+// same to the first frames. The medians of the pair ratios go to Out.
+void PickPairs(benchmark::State& state, const char* BaselineArgument, const char* BaselineCounter,
+               const TPairRatios& Out)
 {
-    std::vector<double> ours, bare, ratios, compareRatios;
+    std::vector<double> ours, bare, ratios, compareRatios, frameRatios, compareFrameRatios;
     for (auto _ : state) {
         TLaunch b, t, c;
         if (!Launch(WorkDir / "bare_window", b, BaselineArgument) || !Launch(WorkDir / "tintora", t, "--pick") ||
@@ -236,20 +289,27 @@ void PickPairs(benchmark::State& state, const char* BaselineArgument, const char
         ours.push_back(t.Seconds * 1000);
         bare.push_back(b.Seconds * 1000);
         ratios.push_back(t.Seconds / b.Seconds);
-        if (HaveCompare)
+        AddFrameRatio(frameRatios, t, b);
+        if (HaveCompare) {
             compareRatios.push_back(c.Seconds / b.Seconds);
+            AddFrameRatio(compareFrameRatios, c, b);
+        }
     }
     state.counters["pick_ms"] = Median(ours);
     state.counters[BaselineCounter] = Median(bare);
-    state.counters["ratio"] = Ratio = Median(ratios);
-    if (HaveCompare)
-        state.counters["compare_ratio"] = CompareRatio = Median(compareRatios);
+    state.counters["ratio"] = Out.Ratio = Median(ratios);
+    state.counters["frame_ratio"] = Out.FrameRatio = Median(frameRatios);
+    if (HaveCompare) {
+        state.counters["compare_ratio"] = Out.CompareRatio = Median(compareRatios);
+        state.counters["compare_frame_ratio"] = Out.CompareFrameRatio = Median(compareFrameRatios);
+    }
 }
 
 // `tintora --pick` against the bare window.
 void BM_PickCommandVsBareWindow(benchmark::State& state)
 {
-    PickPairs(state, nullptr, "bare_ms", Summary.PickRatio, Summary.ComparePickRatio);
+    PickPairs(state, nullptr, "bare_ms",
+              {Summary.PickRatio, Summary.ComparePickRatio, Summary.PickFrameRatio, Summary.ComparePickFrameRatio});
 }
 BENCHMARK(BM_PickCommandVsBareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
@@ -258,9 +318,23 @@ BENCHMARK(BM_PickCommandVsBareWindow)->UseManualTime()->Unit(benchmark::kMillise
 // comes to what a picker cannot avoid.
 void BM_PickCommandVsBarePicker(benchmark::State& state)
 {
-    PickPairs(state, "--picker", "bare_picker_ms", Summary.BarePickerRatio, Summary.CompareBarePickerRatio);
+    PickPairs(state, "--picker", "bare_picker_ms",
+              {Summary.BarePickerRatio, Summary.CompareBarePickerRatio, Summary.BarePickerFrameRatio,
+               Summary.CompareBarePickerFrameRatio});
 }
 BENCHMARK(BM_PickCommandVsBarePicker)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void PrintFrameRatio(double Ratio, double CompareRatio)
+{
+    if (Ratio <= 0) {
+        std::printf("  to the first frame: not seen (no Damage extension, or nothing drawn)\n");
+        return;
+    }
+    std::printf("  to the first frame on the screen: %.2f", Ratio);
+    if (HaveCompare)
+        std::printf("  (the build compared with: %.2f)", CompareRatio);
+    std::printf("\n");
+}
 
 } // namespace
 
@@ -323,6 +397,7 @@ int main(int argc, char** argv)
                     Summary.Ratio);
         if (HaveCompare)
             std::printf("  the build compared with: %.2f\n", Summary.CompareRatio);
+        PrintFrameRatio(Summary.FrameRatio, Summary.CompareFrameRatio);
         std::printf("resident memory: tintora %.1f MB, bare window %.1f MB  (goal: tintora under 40 MB)\n",
                     Summary.TintoraMB, Summary.BareMB);
     }
@@ -331,12 +406,14 @@ int main(int argc, char** argv)
                     Summary.PickRatio);
         if (HaveCompare)
             std::printf("  the build compared with: %.2f\n", Summary.ComparePickRatio);
+        PrintFrameRatio(Summary.PickFrameRatio, Summary.ComparePickFrameRatio);
     }
     if (Summary.BarePickerRatio > 0) {
         std::printf("tintora --pick / bare picker (screen read the toolkit's way), median of pairs: %.2f\n",
                     Summary.BarePickerRatio);
         if (HaveCompare)
             std::printf("  the build compared with: %.2f\n", Summary.CompareBarePickerRatio);
+        PrintFrameRatio(Summary.BarePickerFrameRatio, Summary.CompareBarePickerFrameRatio);
     }
     return 0;
 }
