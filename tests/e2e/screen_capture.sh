@@ -2,7 +2,9 @@
 # The desktop snapshot, pixel for pixel, straight from the X server: through shared memory, through
 # plain GetImage requests where the server offers no shared memory, at Qt scale factors 1, 2 and
 # 1.5 (the snapshot stays in device pixels), with 1366 x 768 monitors at scale 1.5, on a
-# 3840 x 2160 screen, and at colour depth 16.
+# 3840 x 2160 screen, and at colour depth 16. The pick command's early read (strips read before
+# the application object exists) gives the same pixels, and one moment of the screen even while
+# another client repaints the whole screen without pause.
 source "$TINTORA_SOURCE/tests/e2e/lib.sh" || exit 1
 
 CAPTURE="$TINTORA_TOOLS/tintora_capture"
@@ -47,6 +49,9 @@ for server in shm noshm; do
   xsetroot -solid "#336699"
   show_blocks 40 40 900 700
   show_blocks 1500 900 420 180
+  expect "ok 1920x1080" "pattern, early read ($server)" "$CAPTURE" --early pattern 40 40 900 700
+  expect "ok 1920x1080" "pattern at the bottom-right corner, early read ($server)" \
+    "$CAPTURE" --early pattern 1500 900 420 180
   for scale in 1 2 1.5; do
     expect "ok 1920x1080" "pattern ($server, scale $scale)" env QT_SCALE_FACTOR=$scale "$CAPTURE" pattern 40 40 900 700
     expect "ok 1920x1080" "pattern at the bottom-right corner ($server, scale $scale)" \
@@ -61,8 +66,23 @@ for server in shm noshm; do
   if [ $server = shm ]; then e2e_start_xvfb 3840x2160x24 -noreset; else e2e_start_xvfb 3840x2160x24 -noreset -extension MIT-SHM; fi
   show_blocks 2000 1500 1800 600
   expect "ok 3840x2160" "large screen ($server)" "$CAPTURE" pattern 2000 1500 1800 600
+  expect "ok 3840x2160" "large screen, early read ($server)" "$CAPTURE" --early pattern 2000 1500 1800 600
   stop_server
 done
+
+# The early read takes the screen in many strips; no drawing of another client may land between
+# them. tintora_flash fills the whole screen black and white in turn, one request per fill.
+e2e_start_xvfb 1920x1080x24 -noreset
+flash_log=$(mktemp -p "$E2E_TMP")
+"$TINTORA_TOOLS/tintora_flash" >"$flash_log" 2>&1 &
+PIDS+=($!)
+for _ in $(seq 100); do grep -q ready "$flash_log" && break; sleep 0.1; done
+grep -q ready "$flash_log" || e2e_fail "tintora_flash did not start: $(cat "$flash_log")"
+for i in 1 2 3 4 5; do
+  got=$("$CAPTURE" --early uniform) || e2e_fail "early read while the screen changes (try $i): $got"
+  case $got in "uniform 000000" | "uniform FFFFFF") ;; *) e2e_fail "early read while the screen changes (try $i): $got" ;; esac
+done
+stop_server
 
 # A 1366 x 768 monitor at scale 1.5, alone and as two side by side: Qt's logical size (910.67,
 # rounded) multiplied back would give 1367 pixels per monitor; the desktop rectangle and the
