@@ -376,10 +376,9 @@ QImage CaptureShm(xcb_connection_t* C, const TPixelLayout& L, const QRect& R)
 // ahead. The server then copies each strip into a small buffer it reuses and sends it on while
 // this thread converts the one before; a shared memory segment used for the first time makes the
 // server fault in every page of it, one at a time, with every other client waiting.
-// With Atomic, the server serves no other client until the last strip has been asked for, so
-// that no drawing lands between two strips: the picture is the screen at one moment, as one
-// request would give it.
-QImage CaptureGetImage(xcb_connection_t* C, const TPixelLayout& L, const QRect& R, bool Atomic = false)
+// The server serves no other client until the last strip has been asked for, so that no drawing
+// lands between two strips: the picture is the screen at one moment, as one request would give it.
+QImage CaptureGetImage(xcb_connection_t* C, const TPixelLayout& L, const QRect& R)
 {
     QImage image(R.size(), QImage::Format_RGB32);
     if (image.isNull())
@@ -391,8 +390,7 @@ QImage CaptureGetImage(xcb_connection_t* C, const TPixelLayout& L, const QRect& 
     constexpr int InFlight = 8;
     std::vector<xcb_get_image_cookie_t> cookies(std::size_t(strips), xcb_get_image_cookie_t{0});
     int sent = 0;
-    if (Atomic)
-        xcb_grab_server(C);
+    xcb_grab_server(C);
     for (int i = 0; i < strips; ++i) {
         for (; sent < strips && sent < i + InFlight; ++sent) {
             const int y = sent * rowsPerStrip;
@@ -401,7 +399,7 @@ QImage CaptureGetImage(xcb_connection_t* C, const TPixelLayout& L, const QRect& 
                 xcb_get_image(C, XCB_IMAGE_FORMAT_Z_PIXMAP, L.Root, std::int16_t(R.x()), std::int16_t(R.y() + y),
                               std::uint16_t(R.width()), std::uint16_t(rows), ~0u);
             // The server takes the requests in order: the last strip is read before it lets go.
-            if (Atomic && sent + 1 == strips) {
+            if (sent + 1 == strips) {
                 xcb_ungrab_server(C);
                 xcb_flush(C);
             }
@@ -412,7 +410,7 @@ QImage CaptureGetImage(xcb_connection_t* C, const TPixelLayout& L, const QRect& 
         if (!reply || xcb_get_image_data_length(reply.P) < bpl * rows) {
             for (int j = i + 1; j < sent; ++j)
                 xcb_discard_reply(C, cookies[std::size_t(j)].sequence);
-            if (Atomic && sent < strips) {
+            if (sent < strips) {
                 xcb_ungrab_server(C);
                 xcb_flush(C);
             }
@@ -495,7 +493,7 @@ void TakeEarlyShot(TEarlyShot& Shot)
         // Plain requests rather than shared memory: a new segment would keep the server busy
         // faulting in its pages while the application's own connection is being set up.
         if (ReadLayout(c, layout) && layout.Width > 0 && layout.Height > 0)
-            Shot.Image = CaptureGetImage(c, layout, QRect(0, 0, layout.Width, layout.Height), true);
+            Shot.Image = CaptureGetImage(c, layout, QRect(0, 0, layout.Width, layout.Height));
     }
     Shot.Connection = c;
 }

@@ -70,19 +70,27 @@ for server in shm noshm; do
   stop_server
 done
 
-# The early read takes the screen in many strips; no drawing of another client may land between
-# them. tintora_flash fills the whole screen black and white in turn, one request per fill.
-e2e_start_xvfb 1920x1080x24 -noreset
-flash_log=$(mktemp -p "$E2E_TMP")
-"$TINTORA_TOOLS/tintora_flash" >"$flash_log" 2>&1 &
-PIDS+=($!)
-for _ in $(seq 100); do grep -q ready "$flash_log" && break; sleep 0.1; done
-grep -q ready "$flash_log" || e2e_fail "tintora_flash did not start: $(cat "$flash_log")"
-for i in 1 2 3 4 5; do
-  got=$("$CAPTURE" --early uniform) || e2e_fail "early read while the screen changes (try $i): $got"
-  case $got in "uniform 000000" | "uniform FFFFFF") ;; *) e2e_fail "early read while the screen changes (try $i): $got" ;; esac
+# Strips (the early read; every read where the server has no shared memory): no drawing of
+# another client may land between them. tintora_flash fills the whole screen black and white in
+# turn, one request per fill.
+for server in shm noshm; do
+  if [ $server = shm ]; then e2e_start_xvfb 1920x1080x24 -noreset; else e2e_start_xvfb 1920x1080x24 -noreset -extension MIT-SHM; fi
+  flash_log=$(mktemp -p "$E2E_TMP")
+  "$TINTORA_TOOLS/tintora_flash" >"$flash_log" 2>&1 &
+  PIDS+=($!)
+  for _ in $(seq 100); do grep -q ready "$flash_log" && break; sleep 0.1; done
+  grep -q ready "$flash_log" || e2e_fail "tintora_flash did not start: $(cat "$flash_log")"
+  reads=("--early uniform")
+  [ $server = noshm ] && reads+=("uniform")
+  for read in "${reads[@]}"; do
+    for i in 1 2 3 4 5; do
+      # shellcheck disable=SC2086
+      got=$("$CAPTURE" $read) || e2e_fail "$read while the screen changes ($server, try $i): $got"
+      case $got in "uniform 000000" | "uniform FFFFFF") ;; *) e2e_fail "$read while the screen changes ($server, try $i): $got" ;; esac
+    done
+  done
+  stop_server
 done
-stop_server
 
 # A 1366 x 768 monitor at scale 1.5, alone and as two side by side: Qt's logical size (910.67,
 # rounded) multiplied back would give 1367 pixels per monitor; the desktop rectangle and the
