@@ -1,7 +1,9 @@
 // Fresh memory mapped in one go. The first write to each page of a freshly allocated buffer
 // takes a page fault; for the megabytes of a screen-sized picture those faults cost more than
 // the writing itself, and on a virtual machine many times more. Asking the kernel to map the
-// pages before they are written does the same work in one call.
+// pages before they are written does the same work in one call; huge pages (2 MB) make a
+// screen-sized picture a handful of pages, which also spares every pass over it most of its
+// address translation misses.
 #include "platform/Desktop.h"
 #include "platform/PlatformInternal.h"
 
@@ -9,6 +11,8 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <limits>
+#include <new>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -38,4 +42,56 @@ const void* PreparePaintBuffer(QWidget* Widget, const void* Prepared)
         return Prepared;
     PopulateForWriting(image->constBits(), std::size_t(image->sizeInBytes()));
     return image->constBits();
+}
+
+namespace {
+constexpr std::size_t HugePage = std::size_t(2) << 20;
+
+struct TMapping {
+    void* Base;
+    std::size_t Length;
+};
+
+void Unmap(void* Info)
+{
+    auto* m = static_cast<TMapping*>(Info);
+    ::munmap(m->Base, m->Length);
+    delete m;
+}
+} // namespace
+
+QImage NewScreenImage(const QSize& Size)
+{
+    if (Size.isEmpty())
+        return QImage();
+    const std::size_t bpl = std::size_t(Size.width()) * 4;
+    const std::size_t bytes = bpl * std::size_t(Size.height());
+    if (bytes < HugePage || bpl > std::size_t(std::numeric_limits<qsizetype>::max())) {
+        QImage image(Size, QImage::Format_RGB32);
+        if (!image.isNull())
+            PopulateForWriting(image.constBits(), std::size_t(image.sizeInBytes()));
+        return image;
+    }
+    // Room to start on a huge page boundary; the pages outside the picture are never touched.
+    const std::size_t length = bytes + HugePage;
+    void* base = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (base == MAP_FAILED)
+        return QImage(Size, QImage::Format_RGB32);
+    auto* data = reinterpret_cast<uchar*>((std::uintptr_t(base) + HugePage - 1) & ~(HugePage - 1));
+#ifdef MADV_HUGEPAGE
+    // Only advice: where the kernel has no huge pages to give, the memory is ordinary pages.
+    ::madvise(data, (bytes + HugePage - 1) & ~(HugePage - 1), MADV_HUGEPAGE);
+#endif
+    PopulateForWriting(data, bytes);
+    auto* mapping = new (std::nothrow) TMapping{base, length};
+    if (!mapping) {
+        ::munmap(base, length);
+        return QImage(Size, QImage::Format_RGB32);
+    }
+    QImage image(data, Size.width(), Size.height(), qsizetype(bpl), QImage::Format_RGB32, Unmap, mapping);
+    if (image.isNull()) {
+        Unmap(mapping);
+        return QImage(Size, QImage::Format_RGB32);
+    }
+    return image;
 }

@@ -1,6 +1,7 @@
 // What the platform's own files share with each other and nobody else.
 #pragma once
 
+#include <QImage>
 #include <QList>
 #include <QRect>
 
@@ -30,6 +31,9 @@ void ComposeScreens(QList<TScreenScale>& Screens, const QList<QImage>& Images, T
 
 // Maps the whole pages of Data's Size bytes for writing in one go, where the kernel can.
 void PopulateForWriting(const void* Data, std::size_t Size);
+// A new RGB32 image of Size, its memory mapped for writing at once and, for a picture of some
+// megabytes, in huge pages where the kernel offers them. Its pixels are undefined (zero in fact).
+QImage NewScreenImage(const QSize& Size);
 
 // The monitors as the X server lays them out on the root window (RandR 1.5 monitors): exact
 // device rectangles. Empty without X11 or without the extension.

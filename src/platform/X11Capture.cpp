@@ -380,10 +380,9 @@ QImage CaptureShm(xcb_connection_t* C, const TPixelLayout& L, const QRect& R)
 // lands between two strips: the picture is the screen at one moment, as one request would give it.
 QImage CaptureGetImage(xcb_connection_t* C, const TPixelLayout& L, const QRect& R)
 {
-    QImage image(R.size(), QImage::Format_RGB32);
+    QImage image = NewScreenImage(R.size());
     if (image.isNull())
         return image;
-    PopulateForWriting(image.constBits(), std::size_t(image.sizeInBytes()));
     const int bpl = L.BytesPerLine(R.width());
     const int rowsPerStrip = std::clamp((128 << 10) / std::max(1, bpl), 1, R.height());
     const int strips = (R.height() + rowsPerStrip - 1) / rowsPerStrip;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Desktop.h"
+#include "platform/PlatformInternal.h"
 
 namespace {
 const QRect Desktop(-1920, 0, 5120, 1080);
@@ -21,6 +22,31 @@ TEST(Capture, SnapshotCoversTheWholeDesktopInDevicePixels)
     // Nothing of the earlier picture is left: the strip below the short monitor, which no
     // monitor shows, is black.
     EXPECT_EQ(shot.pixel(5119, 1079), qRgb(0, 0, 0));
+}
+
+// Screen-sized pictures get memory of their own (huge pages where the kernel offers them), yet
+// behave as any image: exact size and stride, writable, a copy keeps its pixels when the original
+// is written, and the memory goes with the last copy (the sanitizer build sees a leak or a double
+// unmap). Below the huge page size, and at a size that is no multiple of it.
+TEST(Capture, ScreenImagesBehaveAsOrdinaryImages)
+{
+    for (const QSize size : {QSize(300, 200), QSize(1920, 1080), QSize(3841, 2161)}) {
+        QImage image = NewScreenImage(size);
+        ASSERT_EQ(image.size(), size);
+        EXPECT_EQ(image.format(), QImage::Format_RGB32);
+        EXPECT_EQ(image.bytesPerLine(), size.width() * 4);
+        const QPoint last(size.width() - 1, size.height() - 1);
+        image.fill(qRgb(1, 2, 3));
+        image.setPixel(last, qRgb(9, 8, 7));
+        QImage copy = image;
+        image.setPixel(0, 0, qRgb(4, 5, 6));
+        EXPECT_EQ(image.pixel(0, 0), qRgb(4, 5, 6));
+        EXPECT_EQ(copy.pixel(0, 0), qRgb(1, 2, 3)) << size.width();
+        EXPECT_EQ(copy.pixel(last), qRgb(9, 8, 7)) << size.width();
+        image = QImage();
+        EXPECT_EQ(copy.pixel(last), qRgb(9, 8, 7)) << size.width();
+    }
+    EXPECT_TRUE(NewScreenImage(QSize(0, 10)).isNull());
 }
 
 TEST(Capture, MonitorsInDevicePixels)
