@@ -11,7 +11,6 @@
 #include <QWidget>
 
 #include <cstdint>
-#include <limits>
 #include <new>
 
 #include <sys/mman.h>
@@ -66,7 +65,7 @@ QImage NewScreenImage(const QSize& Size)
         return QImage();
     const std::size_t bpl = std::size_t(Size.width()) * 4;
     const std::size_t bytes = bpl * std::size_t(Size.height());
-    if (bytes < HugePage || bpl > std::size_t(std::numeric_limits<qsizetype>::max())) {
+    if (bytes < HugePage) {
         QImage image(Size, QImage::Format_RGB32);
         if (!image.isNull())
             PopulateForWriting(image.constBits(), std::size_t(image.sizeInBytes()));
