@@ -37,6 +37,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
+#include <utility>
 #include <vector>
 #include <string>
 
@@ -53,14 +55,14 @@ pid_t XvfbPid = 0;
 xcb_connection_t* X = nullptr;
 fs::path WorkDir;
 bool HaveCompare = false;
+// The medians of one kind of pair's ratios: ours and the build compared with, each to the window
+// mapped and to its first frame on the screen (0: not measured).
+struct TRatios {
+    double Mapped = 0, CompareMapped = 0, Frame = 0, CompareFrame = 0;
+};
 struct {
-    double Ratio = 0, TintoraMB = 0, BareMB = 0, CompareRatio = 0;
-    double PickRatio = 0, ComparePickRatio = 0;
-    double BarePickerRatio = 0, CompareBarePickerRatio = 0;
-    // The same for the first frame on the screen.
-    double FrameRatio = 0, CompareFrameRatio = 0;
-    double PickFrameRatio = 0, ComparePickFrameRatio = 0;
-    double BarePickerFrameRatio = 0, CompareBarePickerFrameRatio = 0;
+    TRatios Window, Pick, BarePicker;
+    double TintoraMB = 0, BareMB = 0;
 } Summary;
 std::uint8_t DamageNotify = 0; // the Damage extension's event code; 0 without it
 
@@ -222,18 +224,20 @@ void AddFrameRatio(std::vector<double>& Ratios, const TLaunch& Ours, const TLaun
         Ratios.push_back(Ours.FrameSeconds / Base.FrameSeconds);
 }
 
-// Each iteration starts the bare window and then the program (and the build to compare with), so
-// that a change in the machine's load affects all alike; the ratio is the median of the per-pair
-// ratios.
-void BM_StartupTintoraVsBareWindow(benchmark::State& state)
+// Each iteration starts the baseline (the bare window's program with BaselineArgument) and then
+// the program with Argument (and the build to compare with), so that a change in the machine's
+// load affects all alike; the ratios are the medians of the per-pair ratios, and go to Out.
+// Returns the medians of both programs' resident memory (measured for main windows only).
+std::pair<double, double> Pairs(benchmark::State& state, const char* BaselineArgument, const char* Argument,
+                                const char* OursCounter, const char* BaselineCounter, TRatios& Out)
 {
     std::vector<double> ours, bare, ratios, oursRss, bareRss, compareRatios, frameRatios, compareFrameRatios;
     for (auto _ : state) {
         TLaunch b, t, c;
-        if (!Launch(WorkDir / "bare_window", b) || !Launch(WorkDir / "tintora", t) ||
-            (HaveCompare && !Launch(WorkDir / "compare", c))) {
+        if (!Launch(WorkDir / "bare_window", b, BaselineArgument) || !Launch(WorkDir / "tintora", t, Argument) ||
+            (HaveCompare && !Launch(WorkDir / "compare", c, Argument))) {
             state.SkipWithError("a window did not appear");
-            return;
+            return {0, 0};
         }
         state.SetIterationTime(t.Seconds);
         ours.push_back(t.Seconds * 1000);
@@ -247,69 +251,31 @@ void BM_StartupTintoraVsBareWindow(benchmark::State& state)
             AddFrameRatio(compareFrameRatios, c, b);
         }
     }
-    state.counters["tintora_ms"] = Median(ours);
-    state.counters["bare_ms"] = Median(bare);
-    state.counters["ratio"] = Median(ratios);
-    state.counters["tintora_MB"] = Median(oursRss);
-    state.counters["bare_MB"] = Median(bareRss);
-    Summary.Ratio = Median(ratios);
-    Summary.TintoraMB = Median(oursRss);
-    Summary.BareMB = Median(bareRss);
-    state.counters["frame_ratio"] = Summary.FrameRatio = Median(frameRatios);
+    state.counters[OursCounter] = Median(ours);
+    state.counters[BaselineCounter] = Median(bare);
+    state.counters["ratio"] = Out.Mapped = Median(ratios);
+    state.counters["frame_ratio"] = Out.Frame = Median(frameRatios);
     if (HaveCompare) {
-        state.counters["compare_ratio"] = Summary.CompareRatio = Median(compareRatios);
-        state.counters["compare_frame_ratio"] = Summary.CompareFrameRatio = Median(compareFrameRatios);
+        state.counters["compare_ratio"] = Out.CompareMapped = Median(compareRatios);
+        state.counters["compare_frame_ratio"] = Out.CompareFrame = Median(compareFrameRatios);
     }
+    return {Median(oursRss), Median(bareRss)};
+}
+
+// The main window against the bare window, and both programs' resident memory.
+void BM_StartupTintoraVsBareWindow(benchmark::State& state)
+{
+    std::tie(Summary.TintoraMB, Summary.BareMB) =
+        Pairs(state, nullptr, nullptr, "tintora_ms", "bare_ms", Summary.Window);
+    state.counters["tintora_MB"] = Summary.TintoraMB;
+    state.counters["bare_MB"] = Summary.BareMB;
 }
 BENCHMARK(BM_StartupTintoraVsBareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
-
-// The ratios of one kind of pair: to the window mapped, and to its first frame on the screen.
-struct TPairRatios {
-    double& Ratio;
-    double& CompareRatio;
-    double& FrameRatio;
-    double& CompareFrameRatio;
-};
-
-// `tintora --pick` from its start to the picker mapped, against a baseline (the bare window's
-// program, started with BaselineArgument) from its start to its window mapped, pair by pair; the
-// same to the first frames. The medians of the pair ratios go to Out.
-void PickPairs(benchmark::State& state, const char* BaselineArgument, const char* BaselineCounter,
-               const TPairRatios& Out)
-{
-    std::vector<double> ours, bare, ratios, compareRatios, frameRatios, compareFrameRatios;
-    for (auto _ : state) {
-        TLaunch b, t, c;
-        if (!Launch(WorkDir / "bare_window", b, BaselineArgument) || !Launch(WorkDir / "tintora", t, "--pick") ||
-            (HaveCompare && !Launch(WorkDir / "compare", c, "--pick"))) {
-            state.SkipWithError("a window did not appear");
-            return;
-        }
-        state.SetIterationTime(t.Seconds);
-        ours.push_back(t.Seconds * 1000);
-        bare.push_back(b.Seconds * 1000);
-        ratios.push_back(t.Seconds / b.Seconds);
-        AddFrameRatio(frameRatios, t, b);
-        if (HaveCompare) {
-            compareRatios.push_back(c.Seconds / b.Seconds);
-            AddFrameRatio(compareFrameRatios, c, b);
-        }
-    }
-    state.counters["pick_ms"] = Median(ours);
-    state.counters[BaselineCounter] = Median(bare);
-    state.counters["ratio"] = Out.Ratio = Median(ratios);
-    state.counters["frame_ratio"] = Out.FrameRatio = Median(frameRatios);
-    if (HaveCompare) {
-        state.counters["compare_ratio"] = Out.CompareRatio = Median(compareRatios);
-        state.counters["compare_frame_ratio"] = Out.CompareFrameRatio = Median(compareFrameRatios);
-    }
-}
 
 // `tintora --pick` against the bare window.
 void BM_PickCommandVsBareWindow(benchmark::State& state)
 {
-    PickPairs(state, nullptr, "bare_ms",
-              {Summary.PickRatio, Summary.ComparePickRatio, Summary.PickFrameRatio, Summary.ComparePickFrameRatio});
+    Pairs(state, nullptr, "--pick", "pick_ms", "bare_ms", Summary.Pick);
 }
 BENCHMARK(BM_PickCommandVsBareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
@@ -318,21 +284,26 @@ BENCHMARK(BM_PickCommandVsBareWindow)->UseManualTime()->Unit(benchmark::kMillise
 // comes to what a picker cannot avoid.
 void BM_PickCommandVsBarePicker(benchmark::State& state)
 {
-    PickPairs(state, "--picker", "bare_picker_ms",
-              {Summary.BarePickerRatio, Summary.CompareBarePickerRatio, Summary.BarePickerFrameRatio,
-               Summary.CompareBarePickerFrameRatio});
+    Pairs(state, "--picker", "--pick", "pick_ms", "bare_picker_ms", Summary.BarePicker);
 }
 BENCHMARK(BM_PickCommandVsBarePicker)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
-void PrintFrameRatio(double Ratio, double CompareRatio)
+// One kind of pair's figures: Title with the ratio to the window mapped (and Goal, where there is
+// one), the build compared with, and the ratio to the first frame.
+void PrintRatios(const char* Title, const char* Goal, const TRatios& R)
 {
-    if (Ratio <= 0) {
+    if (R.Mapped <= 0)
+        return;
+    std::printf("%s, median of pairs: %.2f%s\n", Title, R.Mapped, Goal);
+    if (HaveCompare)
+        std::printf("  the build compared with: %.2f\n", R.CompareMapped);
+    if (R.Frame <= 0) {
         std::printf("  to the first frame: not seen (no Damage extension, or nothing drawn)\n");
         return;
     }
-    std::printf("  to the first frame on the screen: %.2f", Ratio);
+    std::printf("  to the first frame on the screen: %.2f", R.Frame);
     if (HaveCompare)
-        std::printf("  (the build compared with: %.2f)", CompareRatio);
+        std::printf("  (the build compared with: %.2f)", R.CompareFrame);
     std::printf("\n");
 }
 
@@ -392,28 +363,11 @@ int main(int argc, char** argv)
     }
     fs::remove_all(WorkDir);
 
-    if (Summary.Ratio > 0) {
-        std::printf("start-up time ratio (tintora / bare window, median of pairs): %.2f  (goal <= 1.3)\n",
-                    Summary.Ratio);
-        if (HaveCompare)
-            std::printf("  the build compared with: %.2f\n", Summary.CompareRatio);
-        PrintFrameRatio(Summary.FrameRatio, Summary.CompareFrameRatio);
+    PrintRatios("start-up time ratio (tintora / bare window)", "  (goal <= 1.3)", Summary.Window);
+    if (Summary.Window.Mapped > 0)
         std::printf("resident memory: tintora %.1f MB, bare window %.1f MB  (goal: tintora under 40 MB)\n",
                     Summary.TintoraMB, Summary.BareMB);
-    }
-    if (Summary.PickRatio > 0) {
-        std::printf("tintora --pick to picker mapped / bare window, median of pairs: %.2f  (goal <= 1.6)\n",
-                    Summary.PickRatio);
-        if (HaveCompare)
-            std::printf("  the build compared with: %.2f\n", Summary.ComparePickRatio);
-        PrintFrameRatio(Summary.PickFrameRatio, Summary.ComparePickFrameRatio);
-    }
-    if (Summary.BarePickerRatio > 0) {
-        std::printf("tintora --pick / bare picker (screen read the toolkit's way), median of pairs: %.2f\n",
-                    Summary.BarePickerRatio);
-        if (HaveCompare)
-            std::printf("  the build compared with: %.2f\n", Summary.CompareBarePickerRatio);
-        PrintFrameRatio(Summary.BarePickerFrameRatio, Summary.CompareBarePickerFrameRatio);
-    }
+    PrintRatios("tintora --pick to picker mapped / bare window", "  (goal <= 1.6)", Summary.Pick);
+    PrintRatios("tintora --pick / bare picker (screen read the toolkit's way)", "", Summary.BarePicker);
     return 0;
 }
