@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <QImage>
 #include <QList>
@@ -25,9 +26,10 @@ void StartEarlyDesktopCapture();
 
 // Maps in one go the memory of the buffer that Widget's window is painted into, so that a paint
 // that covers a large window does not take a page fault for each page it writes first. Prepared
-// is what the last call returned: the buffer it prepared, which is not prepared again. Does
-// nothing where the window's buffer is not an image in memory.
-const void* PreparePaintBuffer(QWidget* Widget, const void* Prepared);
+// holds the buffers prepared so far (a window system may paint into several in turn): those are
+// not prepared again, so a paint of each pointer move costs nothing. Does nothing where the
+// window's buffer is not an image in memory.
+void PreparePaintBuffer(QWidget* Widget, std::vector<const void*>& Prepared);
 
 // Device pixels. Every screen keeps its top-left corner where Qt reports it (on X11 that is the
 // monitor's origin on the root window) and measures device pixels from there: a screen whose

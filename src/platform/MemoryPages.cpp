@@ -10,6 +10,7 @@
 #include <QBackingStore>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 
@@ -32,15 +33,19 @@ void PopulateForWriting(const void* Data, std::size_t Size)
 #endif
 }
 
-const void* PreparePaintBuffer(QWidget* Widget, const void* Prepared)
+void PreparePaintBuffer(QWidget* Widget, std::vector<const void*>& Prepared)
 {
     QBackingStore* store = Widget ? Widget->backingStore() : nullptr;
     // The buffer is an image in memory on X11 (shared with the server), on Wayland and offscreen.
     const auto* image = store ? dynamic_cast<const QImage*>(store->paintDevice()) : nullptr;
-    if (!image || image->isNull() || image->constBits() == Prepared)
-        return Prepared;
+    if (!image || image->isNull() || std::find(Prepared.begin(), Prepared.end(), image->constBits()) != Prepared.end())
+        return;
     PopulateForWriting(image->constBits(), std::size_t(image->sizeInBytes()));
-    return image->constBits();
+    // A few buffers at most are in turn; older addresses may since belong to other memory.
+    constexpr std::size_t Kept = 4;
+    if (Prepared.size() == Kept)
+        Prepared.erase(Prepared.begin());
+    Prepared.push_back(image->constBits());
 }
 
 namespace {

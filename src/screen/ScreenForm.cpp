@@ -106,8 +106,8 @@ TImageView::TImageView(QWidget* Parent, bool DevicePixels) : QWidget(Parent), FD
 
 void TImageView::paintEvent(QPaintEvent*)
 {
-    // The first paint writes the whole screen-sized window buffer.
-    FPreparedBuffer = PreparePaintBuffer(this, FPreparedBuffer);
+    // The first paint into each window buffer writes all of its screen-sized memory.
+    PreparePaintBuffer(this, FPreparedBuffers);
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     if (FDevicePixels) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -106,7 +107,7 @@ protected:
 private:
     static void DrawMarker(QPainter& P, const QRectF& Pixel);
     const bool FDevicePixels;
-    const void* FPreparedBuffer = nullptr;
+    std::vector<const void*> FPreparedBuffers; // window buffers mapped for writing
 };
 
 // A one-line text label that is exactly as large as its text, in the font and text colour of
