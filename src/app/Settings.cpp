@@ -41,11 +41,11 @@
 #include "BuildConfig.h"
 #include "app/SettingsFile.h"
 
-bool HideOnPick = false;
-bool WebColorWithHash = true;
-bool ColorToClipboard = false;
-TColor SelectedColor = 0xFFFFFF;
-TColorFormat ColorToClipboardFormat = cfHTMLHash;
+// The global values, each holding its row's default.
+#define TINTORA_SETTING_DEFINE(Kind, Name, Default, Min, Max, Written)                                                 \
+    TSettingType<TSettingKind::Kind>::Type Name = TSettingsValues{}.Name;
+TINTORA_SETTINGS(TINTORA_SETTING_DEFINE)
+#undef TINTORA_SETTING_DEFINE
 
 namespace {
 
@@ -418,21 +418,17 @@ QString RecentColorsFileName()
 TSettingsValues CurrentSettingsValues()
 {
     TSettingsValues v;
-    v.HideOnPick = HideOnPick;
-    v.WebColorWithHash = WebColorWithHash;
-    v.ColorToClipboard = ColorToClipboard;
-    v.SelectedColor = SelectedColor;
-    v.ColorToClipboardFormat = ColorToClipboardFormat;
+#define TINTORA_SETTING_GET(Kind, Name, Default, Min, Max, Written) v.Name = ::Name;
+    TINTORA_SETTINGS(TINTORA_SETTING_GET)
+#undef TINTORA_SETTING_GET
     return v;
 }
 
 void ApplySettingsValues(const TSettingsValues& v)
 {
-    HideOnPick = v.HideOnPick;
-    WebColorWithHash = v.WebColorWithHash;
-    ColorToClipboard = v.ColorToClipboard;
-    SelectedColor = v.SelectedColor;
-    ColorToClipboardFormat = v.ColorToClipboardFormat;
+#define TINTORA_SETTING_SET(Kind, Name, Default, Min, Max, Written) ::Name = v.Name;
+    TINTORA_SETTINGS(TINTORA_SETTING_SET)
+#undef TINTORA_SETTING_SET
 }
 
 void LoadSettingsFile()

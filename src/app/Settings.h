@@ -1,4 +1,5 @@
-// The five settings values of the program, read once at start and written once at close.
+// The settings values of the program (one global per row of the table in SettingsTable.h, with the
+// row's default), read once at start and written once at close; where the settings file lives.
 #pragma once
 
 #include <cstddef>
@@ -9,12 +10,12 @@
 #include "color/ColorFormats.h"
 #include "color/ColorModel.h"
 #include "app/SettingsFile.h"
+#include "app/SettingsTable.h"
 
-extern bool HideOnPick;                     // default false
-extern bool WebColorWithHash;               // default true
-extern bool ColorToClipboard;               // default false
-extern TColor SelectedColor;                // default 0xFFFFFF (white)
-extern TColorFormat ColorToClipboardFormat; // default cfHTMLHash (2)
+#define TINTORA_SETTING_GLOBAL(Kind, Name, Default, Min, Max, Written)                                                 \
+    extern TSettingType<TSettingKind::Kind>::Type Name;
+TINTORA_SETTINGS(TINTORA_SETTING_GLOBAL)
+#undef TINTORA_SETTING_GLOBAL
 
 // The settings file of this run, chosen once by SettingsFileNameFor for the running executable.
 QString GetSettingsFileName();
@@ -26,10 +27,10 @@ QString GetSettingsFileName();
 // else Home (or the user's home folder from the password database) followed by "/.config".
 QString SettingsFileNameFor(const QString& ExePath, const QString& XdgConfigHome, const QString& Home);
 
-// Reads the five values from the settings file; a missing or unreadable file keeps the defaults.
+// Reads the settings values from the settings file; a missing or unreadable file keeps the defaults.
 void LoadSettingsFile();
 
-// Writes the five values to the settings file, replacing it whole. Throws std::runtime_error
+// Writes the settings values to the settings file, replacing it whole. Throws std::runtime_error
 // whose what() (UTF-8) names the file's full path and the system's error text when it fails.
 void SaveSettingsFile();
 
@@ -49,6 +50,6 @@ void WriteFileBesideSettings(const QString& FileName, const std::string& Bytes);
 // with CreateFolder, saving creates the missing folders on its way, as for the user's folder.
 void SetSettingsFileNameForTests(const QString& FileName, bool CreateFolder = false);
 
-// The five values as one record, and back.
+// The global values as one record, and back.
 TSettingsValues CurrentSettingsValues();
 void ApplySettingsValues(const TSettingsValues& Values);

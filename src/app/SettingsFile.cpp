@@ -1,7 +1,10 @@
+// The settings file codec (see SettingsFile.h for every rule): text decoding, the line reader
+// shared by every table, and the program's own table applied to TSettingsValues.
 #include "app/SettingsFile.h"
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -166,55 +169,45 @@ bool TryReadInteger(std::u32string_view value, std::int32_t& result)
     return TryStrToInt(text, result);
 }
 
-enum TKey : std::size_t { kHideOnPick, kWebColorWithHash, kColorToClipboard, kSelectedColor, kFormat, kKeyCount };
-
-constexpr std::array<std::string_view, kKeyCount> KeyNames = {"HideOnPick", "WebColorWithHash", "ColorToClipboard",
-                                                              "SelectedColor", "ColorToClipboardFormat"};
-
-void StoreValue(TKey key, std::int32_t v, TSettingsValues& values)
-{
-    switch (key) {
-    case kHideOnPick:
-        values.HideOnPick = v != 0;
-        break;
-    case kWebColorWithHash:
-        values.WebColorWithHash = v != 0;
-        break;
-    case kColorToClipboard:
-        values.ColorToClipboard = v != 0;
-        break;
-    case kSelectedColor:
-        values.SelectedColor = v;
-        break;
-    case kFormat:
-        values.ColorToClipboardFormat = static_cast<TColorFormat>(static_cast<std::uint32_t>(v) & 0xFFu);
-        break;
-    case kKeyCount:
-        break;
-    }
-}
-
 } // namespace
 
 std::string EncodeSettings(const TSettingsValues& Values)
 {
-    const auto flag = [](bool b) { return b ? "1" : "0"; };
-    std::string s = "\xEF\xBB\xBF[General]\r\n";
-    s += "HideOnPick=";
-    s += flag(Values.HideOnPick);
-    s += "\r\nWebColorWithHash=";
-    s += flag(Values.WebColorWithHash);
-    s += "\r\nColorToClipboard=";
-    s += flag(Values.ColorToClipboard);
-    s += "\r\nSelectedColor=";
-    s += IntToStr(Values.SelectedColor);
-    s += "\r\nColorToClipboardFormat=";
-    s += IntToStr(static_cast<std::int32_t>(Values.ColorToClipboardFormat));
-    s += "\r\n\r\n";
-    return s;
+    return EncodeSettingsWith<TSettingsValues>(SettingsRows, Values);
 }
 
 void DecodeSettings(std::string_view Bytes, TSettingsValues& Values)
+{
+    DecodeSettingsWith<TSettingsValues>(SettingsRows, Bytes, Values);
+}
+
+void AppendSettingLine(std::string& Bytes, std::string_view Key, std::int32_t Value)
+{
+    Bytes += Key;
+    Bytes += '=';
+    Bytes += IntToStr(Value);
+    Bytes += "\r\n";
+}
+
+bool FitSettingValue(TSettingKind Kind, std::int32_t Min, std::int32_t Max, std::int32_t& Value)
+{
+    switch (Kind) {
+    case TSettingKind::Bool:
+        Value = Value != 0 ? 1 : 0;
+        return true;
+    case TSettingKind::Format:
+        Value = static_cast<std::int32_t>(static_cast<std::uint32_t>(Value) & 0xFFu);
+        return true;
+    case TSettingKind::Color:
+        return true;
+    case TSettingKind::Int:
+        return Value >= Min && Value <= Max;
+    }
+    return false;
+}
+
+void ReadSettingLines(std::string_view Bytes, std::span<const std::string_view> Keys,
+                      void (*Store)(void* Context, std::size_t Key, std::int32_t Value), void* Context)
 {
     const bool cut = Bytes.size() > SettingsReadLimit;
     if (cut)
@@ -226,7 +219,7 @@ void DecodeSettings(std::string_view Bytes, TSettingsValues& Values)
         text.resize(lastBreak == std::u32string::npos ? 0 : lastBreak);
     }
 
-    std::array<bool, kKeyCount> seen{};
+    std::vector<bool> seen(Keys.size(), false);
     bool inGeneral = false;
     const std::u32string_view all = text;
     std::size_t start = 0;
@@ -249,14 +242,14 @@ void DecodeSettings(std::string_view Bytes, TSettingsValues& Values)
         if (eq == std::u32string_view::npos)
             continue;
         const std::u32string_view name = Strip(line.substr(0, eq));
-        for (std::size_t k = 0; k < kKeyCount; ++k) {
-            if (!SameName(name, KeyNames[k]))
+        for (std::size_t k = 0; k < Keys.size(); ++k) {
+            if (!SameName(name, Keys[k]))
                 continue;
             if (!seen[k]) {
                 seen[k] = true;
                 std::int32_t v = 0;
                 if (TryReadInteger(Strip(line.substr(eq + 1)), v))
-                    StoreValue(static_cast<TKey>(k), v, Values);
+                    Store(Context, k, v);
             }
             break;
         }

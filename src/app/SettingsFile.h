@@ -1,8 +1,12 @@
-// The settings file codec: the five settings values to and from the bytes of the INI file.
-// Pure standard C++ (no Qt, no I/O) so that it can be tested and fuzzed on its own.
+// The settings file codec: the settings values (the table of SettingsTable.h) to and from the
+// bytes of the INI file. Pure standard C++ (no Qt, no I/O) so that it can be tested and fuzzed on
+// its own. The codec reads and writes whatever rows its table has; the program's table is
+// SettingsRows.
 //
-// Writing produces exactly: the UTF-8 byte-order mark, "[General]", the five "Key=Value" lines in
-// a fixed order and one empty line, every line ending in CR LF.
+// Writing produces exactly: the UTF-8 byte-order mark, "[General]", one "Key=Value" line per
+// setting in the table's order and one empty line, every line ending in CR LF. The five settings
+// of the original file are always written; a setting added later is written only while it
+// differs from its default, so that a file of a plain run keeps the five lines and nothing else.
 //
 // Reading accepts files written by hand or by other versions:
 // - Encoding: a UTF-8 byte-order mark selects UTF-8, FF FE selects UTF-16 little-endian, FE FF
@@ -22,28 +26,20 @@
 //   (the rest read as if "$" preceded it); anything else is read by the whole-number rule
 //   (TryStrToInt). A value that does not parse leaves its setting unchanged.
 // - Booleans are integers, any non-zero value is true; the clipboard format keeps the integer's
-//   low eight bits (258 gives 2, -1 gives 255); the colour is the 32-bit integer as it is.
+//   low eight bits (258 gives 2, -1 gives 255); the colour is the 32-bit integer as it is; a plain
+//   integer setting outside its row's range leaves its setting unchanged.
 // - Size bound: only the first SettingsReadLimit bytes count. When the input is longer, the line
 //   that the bound cuts is dropped as well, so a value is never read from a part of its line.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "color/ColorFormats.h"
-#include "color/ColorModel.h"
-
-// The five settings values, with their defaults.
-struct TSettingsValues {
-    bool HideOnPick = false;
-    bool WebColorWithHash = true;
-    bool ColorToClipboard = false;
-    TColor SelectedColor = 0xFFFFFF;
-    TColorFormat ColorToClipboardFormat = cfHTMLHash;
-
-    friend bool operator==(const TSettingsValues&, const TSettingsValues&) = default;
-};
+#include "app/SettingsTable.h"
 
 // How many bytes of a settings file are read at most (1 MiB; a file as written has about 120).
 // Readers pass at most one byte more, so that DecodeSettings can tell a longer file.
@@ -55,3 +51,55 @@ std::string EncodeSettings(const TSettingsValues& Values);
 // Reads the settings from a file's content. Values holds the defaults on entry: a key that is
 // missing or does not parse keeps its value. Any bytes are accepted.
 void DecodeSettings(std::string_view Bytes, TSettingsValues& Values);
+
+// ---------------------------------------------------------------------------------------------
+// The codec over any table (EncodeSettings and DecodeSettings use the program's).
+
+// The first line of every file: the byte-order mark and the section.
+inline constexpr std::string_view SettingsFileHead = "\xEF\xBB\xBF[General]\r\n";
+
+// Calls Store(k, value) for the first occurrence in Bytes of each key Keys[k] whose value reads
+// as an integer (by the rules above).
+void ReadSettingLines(std::string_view Bytes, std::span<const std::string_view> Keys,
+                      void (*Store)(void* Context, std::size_t Key, std::int32_t Value), void* Context);
+
+// Value as its kind keeps it (booleans 0 or 1, a format its low eight bits); false when it lies
+// outside the row's range and so leaves its setting unchanged.
+bool FitSettingValue(TSettingKind Kind, std::int32_t Min, std::int32_t Max, std::int32_t& Value);
+
+// "Key=Value" and CR LF.
+void AppendSettingLine(std::string& Bytes, std::string_view Key, std::int32_t Value);
+
+template <class Record> std::string EncodeSettingsWith(std::span<const TSettingRow<Record>> Rows, const Record& Values)
+{
+    std::string bytes(SettingsFileHead);
+    for (const TSettingRow<Record>& row : Rows) {
+        const std::int32_t value = row.Get(Values);
+        if (row.Written == TSettingWritten::Always || value != row.Default)
+            AppendSettingLine(bytes, row.Key, value);
+    }
+    bytes += "\r\n";
+    return bytes;
+}
+
+template <class Record>
+void DecodeSettingsWith(std::span<const TSettingRow<Record>> Rows, std::string_view Bytes, Record& Values)
+{
+    std::vector<std::string_view> keys;
+    keys.reserve(Rows.size());
+    for (const TSettingRow<Record>& row : Rows)
+        keys.push_back(row.Key);
+    struct TContext {
+        std::span<const TSettingRow<Record>> Rows;
+        Record& Values;
+    } context{Rows, Values};
+    ReadSettingLines(
+        Bytes, keys,
+        [](void* c, std::size_t k, std::int32_t value) {
+            auto& ctx = *static_cast<TContext*>(c);
+            const TSettingRow<Record>& row = ctx.Rows[k];
+            if (FitSettingValue(row.Kind, row.Min, row.Max, value))
+                row.Set(ctx.Values, value);
+        },
+        &context);
+}

@@ -423,3 +423,88 @@ TEST(SettingsDecode, OnlyTheFirstMebibyteIsReadAndACutLineIsDropped)
     EXPECT_EQ(Decode("[General]" + std::string(2 * SettingsReadLimit, ' ') + "\r\nHideOnPick=1\r\n"),
               TSettingsValues{});
 }
+
+// ---------------------------------------------------------------------------------------------
+// A setting added after the five: a made-up row appended to the program's table, as the next
+// setting would be. It is written only while it differs from its default, so that a file of a
+// plain run keeps the original five lines byte for byte.
+
+namespace {
+
+// clang-format off
+#define EXTENDED_SETTINGS(X) TINTORA_SETTINGS(X) X(Int, ExtraLevel, 3, 1, 9, IfChanged)
+// clang-format on
+
+struct TExtendedValues {
+    EXTENDED_SETTINGS(TINTORA_SETTING_MEMBER)
+};
+
+#define TINTORA_SETTINGS_RECORD TExtendedValues
+constexpr TSettingRow<TExtendedValues> ExtendedRows[] = {EXTENDED_SETTINGS(TINTORA_SETTING_ROW)};
+#undef TINTORA_SETTINGS_RECORD
+
+const std::string FiveDefaultLines = "\xEF\xBB\xBF[General]\r\n"
+                                     "HideOnPick=0\r\n"
+                                     "WebColorWithHash=1\r\n"
+                                     "ColorToClipboard=0\r\n"
+                                     "SelectedColor=16777215\r\n"
+                                     "ColorToClipboardFormat=2\r\n";
+
+std::string EncodeExtended(const TExtendedValues& v) { return EncodeSettingsWith<TExtendedValues>(ExtendedRows, v); }
+
+TExtendedValues DecodeExtended(std::string_view bytes)
+{
+    TExtendedValues v;
+    DecodeSettingsWith<TExtendedValues>(ExtendedRows, bytes, v);
+    return v;
+}
+
+} // namespace
+
+TEST(SettingsAddedRow, IsWrittenOnlyWhileItDiffersFromItsDefault)
+{
+    TExtendedValues v;
+    EXPECT_EQ(EncodeExtended(v), FiveDefaultLines + "\r\n");
+    v.ExtraLevel = 7;
+    EXPECT_EQ(EncodeExtended(v), FiveDefaultLines + "ExtraLevel=7\r\n\r\n");
+    v.ExtraLevel = 3; // back to the default: the line goes again
+    v.HideOnPick = true;
+    EXPECT_EQ(EncodeExtended(v), "\xEF\xBB\xBF[General]\r\n"
+                                 "HideOnPick=1\r\n"
+                                 "WebColorWithHash=1\r\n"
+                                 "ColorToClipboard=0\r\n"
+                                 "SelectedColor=16777215\r\n"
+                                 "ColorToClipboardFormat=2\r\n"
+                                 "\r\n");
+    // The five stay written even at their defaults, exactly as the program's own table writes them.
+    EXPECT_EQ(EncodeExtended({}), EncodeSettings({}));
+}
+
+TEST(SettingsAddedRow, IsReadWithinItsRangeAndOldAndNewFilesReadEachOther)
+{
+    const struct {
+        const char* Line;
+        std::int32_t Expected;
+    } cases[] = {
+        {"ExtraLevel=7", 7},     {"extralevel = 0x9", 9},
+        {"ExtraLevel=1", 1},     {"ExtraLevel=0", 3}, // below the range: ignored
+        {"ExtraLevel=10", 3},    {"ExtraLevel=-1", 3},
+        {"ExtraLevel=seven", 3}, {"", 3},
+    };
+    for (const auto& c : cases) {
+        const TExtendedValues v = DecodeExtended(std::string("[General]\r\n") + c.Line + "\r\nHideOnPick=1\r\n");
+        EXPECT_EQ(v.ExtraLevel, c.Expected) << c.Line;
+        EXPECT_TRUE(v.HideOnPick) << c.Line;
+    }
+    // A file of the program without the row reads with the row at its default...
+    EXPECT_EQ(DecodeExtended(EncodeSettings(Opposite())).ExtraLevel, 3);
+    EXPECT_EQ(DecodeExtended(EncodeSettings(Opposite())).SelectedColor, 0x123456);
+    // ... and a file with the row reads in the program without it, the unknown key ignored.
+    TExtendedValues changed;
+    changed.ExtraLevel = 8;
+    changed.ColorToClipboardFormat = cfCMYKComma;
+    TSettingsValues expected;
+    expected.ColorToClipboardFormat = cfCMYKComma;
+    EXPECT_EQ(Decode(EncodeExtended(changed)), expected);
+    EXPECT_EQ(DecodeExtended(EncodeExtended(changed)).ExtraLevel, 8);
+}
