@@ -1,6 +1,5 @@
 #include "app/AboutForm.h"
 
-#include <QClipboard>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QIcon>
@@ -13,6 +12,7 @@
 
 #include "BuildConfig.h"
 #include "app/MyVersionInfo.h"
+#include "util/Clipboard.h"
 #include "util/MyFunctions.h"
 
 TFormAbout* FormAbout = nullptr;
@@ -246,7 +246,7 @@ void TFormAbout::Panel_HeaderMouseUp(Qt::MouseButton Button)
 {
     if (Button != Qt::RightButton)
         return;
-    QGuiApplication::clipboard()->setText(AboutVersionLine());
+    CopyToClipboard(AboutVersionLine());
 }
 
 QString AboutVersionLine()

@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QContextMenuEvent>
@@ -37,6 +36,7 @@
 #include "color/ColorContrast.h"
 #include "screen/ScreenForm.h"
 #include "spectrum/MySpectrum.h"
+#include "util/Clipboard.h"
 #include "util/MyFunctions.h"
 
 TFormMain* FormMain = nullptr;
@@ -247,7 +247,7 @@ void TMainEdit::keyPressEvent(QKeyEvent* Event)
     }
     if (Event->matches(QKeySequence::Paste)) {
         if (!isReadOnly())
-            PasteText(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+            PasteText(ClipboardText());
         Event->accept();
         return;
     }
@@ -299,8 +299,7 @@ void TMainEdit::contextMenuEvent(QContextMenuEvent* Event)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     if (QAction* paste = PasteAction(menu)) {
         disconnect(paste, &QAction::triggered, nullptr, nullptr);
-        connect(paste, &QAction::triggered, this,
-                [this] { PasteText(QGuiApplication::clipboard()->text(QClipboard::Clipboard)); });
+        connect(paste, &QAction::triggered, this, [this] { PasteText(ClipboardText()); });
     }
     menu->popup(Event->globalPos());
 }
@@ -308,10 +307,9 @@ void TMainEdit::contextMenuEvent(QContextMenuEvent* Event)
 void TMainEdit::mouseReleaseEvent(QMouseEvent* Event)
 {
     // The middle button pastes the primary selection where the window system has one.
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (Event->button() == Qt::MiddleButton && clipboard->supportsSelection() && !isReadOnly()) {
+    if (Event->button() == Qt::MiddleButton && HasSelection() && !isReadOnly()) {
         deselect();
-        PasteText(clipboard->text(QClipboard::Selection));
+        PasteText(SelectionText());
         Event->accept();
         return;
     }
@@ -792,14 +790,9 @@ void TFormMain::CopyColorToClipboard()
     fields.Hex = Utf8(Edit_Hex->text());
     fields.CSS = Utf8(Edit_CSS->text());
     const QString text = Utf8(ClipboardText(ColorToClipboardFormat, fields));
-    // A selection copies twice (its outer and nested pass, the same text). The second write
-    // would replace the clipboard's content within the same input event: mutter ignores a
-    // selection whose input serial is not newer than the one it holds, while Qt destroys the
-    // first one as it sets the second, and the clipboard ends up empty. The text that this
-    // program already offers is therefore left as it is.
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (!(clipboard->ownsClipboard() && clipboard->text(QClipboard::Clipboard) == text))
-        clipboard->setText(text, QClipboard::Clipboard);
+    // A selection copies twice (its outer and nested pass, the same text): the clipboard service
+    // leaves the text that this program already offers as it is.
+    CopyToClipboard(text);
     ++FClipboardWriteCount;
     emit ColorCopied(text);
 }
@@ -1006,8 +999,7 @@ QMenu* TFormMain::ShowSwatchMenu(TMainPanel* Swatch, const QPoint& GlobalPos)
         QAction* item = copyAs->addAction(label + QLatin1Char('\t') + QLatin1String(n.Caption));
         item->setObjectName(QStringLiteral("MI_CopyAs_") + QLatin1String(n.Name));
         item->setData(text);
-        connect(item, &QAction::triggered, this,
-                [text] { QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard); });
+        connect(item, &QAction::triggered, this, [text] { CopyToClipboard(text); });
     }
 
     QMenu* recent = menu->addMenu(QStringLiteral("Recent Colors"));

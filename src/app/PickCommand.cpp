@@ -12,7 +12,6 @@
 #include "app/PickCommand.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -30,6 +29,7 @@
 #include "platform/Desktop.h"
 #include "util/MyCursors.h"
 #include "screen/ScreenForm.h"
+#include "util/Clipboard.h"
 #include "util/MyFunctions.h"
 
 namespace {
@@ -190,19 +190,6 @@ void EndPickStart()
     HeldMessages.clear();
 }
 
-// Keeps the event loop running while this process owns the clipboard, ClipboardServeMs at most.
-void ServeClipboard()
-{
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    QEventLoop loop;
-    QObject::connect(clipboard, &QClipboard::changed, &loop, [&](QClipboard::Mode Mode) {
-        if (Mode == QClipboard::Clipboard && !clipboard->ownsClipboard())
-            loop.quit();
-    });
-    QTimer::singleShot(ClipboardServeMs, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 // The pick itself, with the application object in place.
 int RunPick(const TCommandLine& Command)
 {
@@ -234,7 +221,7 @@ int RunPick(const TCommandLine& Command)
         // only the focused program set it.
         const auto copy = [&](TColor Picked) {
             if (Command.Clipboard)
-                QGuiApplication::clipboard()->setText(PickedColorText(Picked, format()), QClipboard::Clipboard);
+                CopyToClipboard(PickedColorText(Picked, format()));
         };
         outcome = PickFromScreen(picker, color, why, {}, copy);
         if (!why.isEmpty())
@@ -256,11 +243,12 @@ int RunPick(const TCommandLine& Command)
     // The picked colour joins the recent colours (their own file; the settings stay unwritten).
     TRecentColors().Add(color);
     const QString text = PickedColorText(color, format());
-    if (Command.Clipboard && QGuiApplication::clipboard()->text(QClipboard::Clipboard) != text)
-        QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard); // the desktop's own picker
+    if (Command.Clipboard)
+        CopyToClipboard(text); // after the desktop's own picker; a text already offered stays
+
     Report(0, text);
     if (Command.Clipboard)
-        ServeClipboard();
+        ServeClipboard(ClipboardServeMs);
     return 0;
 }
 
