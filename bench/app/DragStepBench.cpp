@@ -24,8 +24,8 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
-#include "app/MainForm.h"
-#include "app/Settings.h"
+#include "mainwindow/MainForm.h"
+#include "settings/Settings.h"
 #include "spectrum/MySpectrum.h"
 
 namespace {

@@ -38,8 +38,8 @@
 #include <vector>
 
 #include "PickBenchSupport.h"
-#include "app/MainForm.h"
-#include "app/Settings.h"
+#include "mainwindow/MainForm.h"
+#include "settings/Settings.h"
 #include "screen/ScreenForm.h"
 
 #ifndef TINTORA_SOURCE_DIR

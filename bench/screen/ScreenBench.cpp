@@ -40,8 +40,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/MainForm.h"
-#include "app/Settings.h"
+#include "mainwindow/MainForm.h"
+#include "settings/Settings.h"
 #include "screen/ScreenForm.h"
 #include "util/MyFunctions.h"
 #include "support/BenchServer.h"

@@ -36,9 +36,9 @@
 #include <vector>
 
 #include "PickBenchSupport.h"
-#include "app/MainForm.h"
+#include "mainwindow/MainForm.h"
 #include "app/PickCommand.h"
-#include "app/Settings.h"
+#include "settings/Settings.h"
 #include "screen/ScreenForm.h"
 #include "platform/PlatformServices.h"
 

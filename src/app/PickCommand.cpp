@@ -23,11 +23,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/AboutForm.h"
-#include "app/RecentColors.h"
-#include "app/Settings.h"
+#include "about/AboutForm.h"
+#include "settings/RecentColors.h"
+#include "settings/Settings.h"
 #include "platform/Desktop.h"
 #include "util/MyCursors.h"
+#include "screen/PickSession.h"
 #include "screen/ScreenForm.h"
 #include "util/Clipboard.h"
 #include "util/MyFunctions.h"

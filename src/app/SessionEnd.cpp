@@ -1,3 +1,5 @@
+// Ending the program from outside (see SessionEnd.h): the signals reach the event loop through a
+// pipe, and the session manager's save request, as a close of the given window.
 #include "app/SessionEnd.h"
 
 #include <cerrno>

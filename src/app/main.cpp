@@ -8,11 +8,11 @@
 #include <functional>
 
 #include "BuildConfig.h"
-#include "app/AboutForm.h"
-#include "app/MainForm.h"
+#include "about/AboutForm.h"
+#include "mainwindow/MainForm.h"
 #include "app/SessionEnd.h"
 #include "app/PickCommand.h"
-#include "app/SettingsForm.h"
+#include "mainwindow/SettingsForm.h"
 #include "util/MyCursors.h"
 #include "util/MyFunctions.h"
 #include "screen/ScreenForm.h"

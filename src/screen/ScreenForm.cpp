@@ -1,3 +1,5 @@
+// The screen picker window (see ScreenForm.h): the mouse hook, the swatch and image views, the
+// surfaces over each screen, the snapshot taken before the window shows, and the pointer's pick.
 #include "screen/ScreenForm.h"
 
 #include <QApplication>
@@ -17,6 +19,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "screen/PickSession.h"
 #include "util/MyCursors.h"
 
 TFormScreen* FormScreen = nullptr;
@@ -306,88 +309,6 @@ void TFormScreen::SetServices(const TPlatformServices& Services)
     setWindowFlags(FServices.PickerWindow->SurfaceFlags());
     setWindowModality(Qt::ApplicationModal);
 }
-
-namespace {
-// While the desktop is asked for its picture, the program's windows go on painting but take no
-// input, except Escape, which gives the request up.
-class TWaitInputHold : public QObject {
-public:
-    explicit TWaitInputHold(std::function<void()> OnEscape) : FOnEscape(std::move(OnEscape))
-    {
-        qApp->installEventFilter(this);
-    }
-    ~TWaitInputHold() override { qApp->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject*, QEvent* Event) override
-    {
-        switch (Event->type()) {
-        case QEvent::KeyPress:
-            if (static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Escape && FOnEscape) {
-                auto escape = std::move(FOnEscape);
-                FOnEscape = nullptr;
-                escape();
-            }
-            return true;
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-            return true;
-        default:
-            return false;
-        }
-    }
-
-private:
-    std::function<void()> FOnEscape;
-};
-
-// Runs the event loop until the desktop answers a request that Start begins (it calls Answered
-// then, or before returning) or the user gives it up: Escape, or Stop (asked every 50 ms). The
-// program's windows paint meanwhile and take no other input. Returns false when given up, after
-// Abandon was called (which makes sure that the answer does not come any more).
-bool WaitForDesktop(const std::function<void(const std::function<void()>& Answered)>& Start,
-                    const std::function<void()>& Abandon, const std::function<bool()>& Stop)
-{
-    bool done = false, givenUp = false;
-    QEventLoop loop;
-    Start([&] {
-        if (done)
-            return;
-        done = true;
-        loop.quit();
-    });
-    if (done)
-        return true;
-    auto giveUp = [&] {
-        if (done)
-            return;
-        Abandon();
-        done = true;
-        givenUp = true;
-        loop.quit();
-    };
-    const TWaitInputHold hold(giveUp);
-    QTimer poll;
-    if (Stop) {
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (Stop())
-                giveUp();
-        });
-        poll.start(50);
-    }
-    if (!done)
-        loop.exec();
-    return !givenUp;
-}
-} // namespace
 
 TCaptureStatus TFormScreen::PrepareForShow(QString* Why, const std::function<bool()>& Stop)
 {
@@ -932,65 +853,4 @@ void TFormScreen::UpdateColorLabels(TColor Color)
     LabelHLS->setText(r.HLS);
     LabelHSV->setText(r.HSV);
     LabelCMYK->setText(r.CMYK);
-}
-
-TPickOutcome PickFromScreen(TFormScreen& Picker, TColor& Color, QString& Warning, const std::function<bool()>& Stop,
-                            const std::function<void(TColor)>& OnPicked)
-{
-    Warning.clear();
-    try {
-        // One pick at a time for this user, across the program's processes.
-        TPickLock lock;
-        if (!lock.TryLock(Warning))
-            return TPickOutcome::Failed;
-        QString why;
-        const TCaptureStatus status = Picker.PrepareForShow(&why, Stop);
-        if (Stop && Stop())
-            return TPickOutcome::Canceled;
-        if (status == TCaptureStatus::Ok) {
-            Picker.SetOnAccept(OnPicked);
-            const int result = Picker.ShowModal();
-            Picker.SetOnAccept({});
-            if (result != 1)
-                return TPickOutcome::Canceled;
-            Color = Picker.SelectedColor();
-            return TPickOutcome::Picked;
-        }
-        if (status == TCaptureStatus::Cancelled)
-            return TPickOutcome::Canceled; // given up while the desktop was asked
-        if (status == TCaptureStatus::Refused) {
-            // The user's own "no": no other way round it.
-            Warning = why;
-            return TPickOutcome::Failed;
-        }
-        // No picture: the desktop's own colour picker, where it has one, is the second way. Its
-        // wait is the snapshot's: the windows paint and take no input, Escape or Stop gives up.
-        QString pickWhy;
-        TColor picked = 0;
-        TCaptureStatus pick = TCaptureStatus::Failed;
-        ISnapshotService* snapshot = Picker.Services().Snapshot;
-        const bool answered = WaitForDesktop(
-            [&](const std::function<void()>& Answered) {
-                snapshot->StartPickColor([&, Answered](TCaptureStatus S, TColor C, const QString& W) {
-                    pick = S;
-                    picked = C;
-                    pickWhy = W;
-                    Answered();
-                });
-            },
-            [snapshot] { snapshot->AbandonPickColor(); }, Stop);
-        if (!answered)
-            return TPickOutcome::Canceled;
-        if (pick == TCaptureStatus::Ok) {
-            Color = picked;
-            return TPickOutcome::Picked;
-        }
-        if (pick == TCaptureStatus::Cancelled)
-            return TPickOutcome::Canceled;
-        Warning = CannotReadScreenText(pickWhy.isEmpty() ? why : why + QLatin1Char('\n') + pickWhy);
-    } catch (...) {
-        // A snapshot that cannot be taken (no memory for the picture, say) ends the pick.
-        Warning = CannotReadScreenText(QString());
-    }
-    return TPickOutcome::Failed;
 }

@@ -265,16 +265,3 @@ private:
 };
 
 extern TFormScreen* FormScreen;
-
-// How one whole pick from the screen ended.
-enum class TPickOutcome { Picked, Canceled, Failed };
-
-// One whole pick: the snapshot and the picker over it or, where no snapshot can be had, the
-// desktop's own colour picker. Color is set only for Picked; Warning, for Failed, says why the
-// screen could not be read, or that the user refused it to this program, or that another pick
-// runs (one at a time for each user: TPickLock). No colour is ever given that was not read from
-// the screen. Stop, when given and true while the snapshot is taken or the desktop's own picker
-// is waited for, cancels the pick (as Escape does then) before the picker shows. OnPicked gets the colour while the
-// picker still has the keyboard (not for the desktop's own colour picker, which has no window of this program).
-TPickOutcome PickFromScreen(TFormScreen& Picker, TColor& Color, QString& Warning,
-                            const std::function<bool()>& Stop = {}, const std::function<void(TColor)>& OnPicked = {});

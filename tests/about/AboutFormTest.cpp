@@ -13,8 +13,8 @@
 
 #include "BuildConfig.h"
 #include "FakeOpener.h"
-#include "app/AboutForm.h"
-#include "app/HelpMenu.h"
+#include "about/AboutForm.h"
+#include "about/HelpMenu.h"
 #include "util/MyFunctions.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "QtPrinters.h"
 
 #include "BuildConfig.h"
-#include "app/MyVersionInfo.h"
+#include "about/MyVersionInfo.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/RecentColors.h"
+#include "settings/RecentColors.h"
 #include "color/ColorFormats.h"
 
 namespace {

@@ -33,6 +33,7 @@
 #include <unistd.h>
 
 #include "PickFixture.h"
+#include "screen/PickSession.h"
 #include "platform/PlatformInternal.h"
 
 namespace {

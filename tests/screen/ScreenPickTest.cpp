@@ -9,8 +9,8 @@
 #include <QTest>
 
 #include "PickFixture.h"
-#include "app/MainForm.h"
-#include "app/Settings.h"
+#include "mainwindow/MainForm.h"
+#include "settings/Settings.h"
 #include "util/MyFunctions.h"
 
 namespace {

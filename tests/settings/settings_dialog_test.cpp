@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Settings.h"
-#include "app/SettingsForm.h"
+#include "settings/Settings.h"
+#include "mainwindow/SettingsForm.h"
 
 namespace {
 

@@ -24,8 +24,8 @@
 #include <QDir>
 
 #include "BuildConfig.h"
-#include "app/Settings.h"
-#include "app/SettingsFile.h"
+#include "settings/Settings.h"
+#include "settings/SettingsFile.h"
 
 namespace fs = std::filesystem;
 

@@ -9,8 +9,8 @@
 
 #include "color/ColorFormats.h"
 #include "color/ColorModel.h"
-#include "app/SettingsFile.h"
-#include "app/SettingsTable.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsTable.h"
 
 #define TINTORA_SETTING_GLOBAL(Kind, Name, Default, Min, Max, Written)                                                 \
     extern TSettingType<TSettingKind::Kind>::Type Name;

@@ -2,7 +2,7 @@
 // fuzz targets build it without Qt.
 #include <algorithm>
 
-#include "app/RecentColors.h"
+#include "settings/RecentColors.h"
 #include "color/ColorFormats.h"
 
 std::vector<TColor> DecodeRecentColors(std::string_view Text)

@@ -1,4 +1,7 @@
-#include "app/MainForm.h"
+// The main window (see MainForm.h): its widget kit (the edits, the buttons, the panels, the swatch
+// and what assistive technology sees of it), the fixed layout and tab order, the selection hub and
+// the field commits, the swatch menu and the colour dialog. Colour computations live in src/color.
+#include "mainwindow/MainForm.h"
 
 #include <cstdint>
 #include <exception>
@@ -30,10 +33,11 @@
 #include <QVBoxLayout>
 #include <QValidator>
 
-#include "app/HelpMenu.h"
-#include "app/Settings.h"
-#include "app/SettingsForm.h"
+#include "about/HelpMenu.h"
+#include "settings/Settings.h"
+#include "mainwindow/SettingsForm.h"
 #include "color/ColorContrast.h"
+#include "screen/PickSession.h"
 #include "screen/ScreenForm.h"
 #include "spectrum/MySpectrum.h"
 #include "util/Clipboard.h"

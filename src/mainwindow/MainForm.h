@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "app/RecentColors.h"
+#include "settings/RecentColors.h"
 #include "color/ColorFormats.h"
 #include "color/ColorModel.h"
 

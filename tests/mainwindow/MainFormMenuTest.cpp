@@ -12,7 +12,7 @@
 #include <QTimer>
 
 #include "MainFormFixture.h"
-#include "app/RecentColors.h"
+#include "settings/RecentColors.h"
 #include "screen/ScreenForm.h"
 
 namespace {

@@ -1,4 +1,5 @@
-#include "app/MyVersionInfo.h"
+// The program's version numbers and build date (see MyVersionInfo.h), from the build's settings.
+#include "about/MyVersionInfo.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

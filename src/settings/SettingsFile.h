@@ -39,7 +39,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/SettingsTable.h"
+#include "settings/SettingsTable.h"
 
 // How many bytes of a settings file are read at most (1 MiB; a file as written has about 120).
 // Readers pass at most one byte more, so that DecodeSettings can tell a longer file.

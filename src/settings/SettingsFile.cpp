@@ -1,6 +1,6 @@
 // The settings file codec (see SettingsFile.h for every rule): text decoding, the line reader
 // shared by every table, and the program's own table applied to TSettingsValues.
-#include "app/SettingsFile.h"
+#include "settings/SettingsFile.h"
 
 #include <array>
 #include <cstdint>

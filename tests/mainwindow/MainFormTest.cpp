@@ -16,7 +16,7 @@
 #include <QTimer>
 
 #include "MainFormFixture.h"
-#include "app/SettingsForm.h"
+#include "mainwindow/SettingsForm.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
-#include "app/HelpMenu.h"
+// The Help button's menu (see HelpMenu.h): version history, website, forum, About.
+#include "about/HelpMenu.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -9,7 +10,7 @@
 #include <QWidget>
 
 #include "BuildConfig.h"
-#include "app/AboutForm.h"
+#include "about/AboutForm.h"
 #include "util/MyFunctions.h"
 
 THelpMenu::THelpMenu(QWidget* MainWindow, QAbstractButton* HelpButton)

@@ -13,9 +13,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "app/MainForm.h"
-#include "app/Settings.h"
-#include "app/SettingsForm.h"
+#include "mainwindow/MainForm.h"
+#include "settings/Settings.h"
+#include "mainwindow/SettingsForm.h"
 #include "spectrum/MySpectrum.h"
 #include "util/MyFunctions.h"
 

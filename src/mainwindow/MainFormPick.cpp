@@ -1,12 +1,13 @@
 // The main window's side of the screen pick: take the main window off the screen when asked,
 // let the picker photograph and cover the desktop, hand the result to the selection hub, and
 // bring the main window back.
-#include "app/MainForm.h"
+#include "mainwindow/MainForm.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 
-#include "app/Settings.h"
+#include "settings/Settings.h"
+#include "screen/PickSession.h"
 #include "screen/ScreenForm.h"
 #include "util/MyFunctions.h"
 

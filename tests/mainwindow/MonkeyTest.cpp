@@ -38,9 +38,9 @@
 
 #include "../screen/PickFixture.h"
 #include "Monkey.h"
-#include "app/MainForm.h"
-#include "app/Settings.h"
-#include "app/SettingsForm.h"
+#include "mainwindow/MainForm.h"
+#include "settings/Settings.h"
+#include "mainwindow/SettingsForm.h"
 #include "screen/ScreenForm.h"
 #include "spectrum/MySpectrum.h"
 #include "util/MyFunctions.h"

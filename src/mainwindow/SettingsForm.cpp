@@ -1,4 +1,5 @@
-#include "app/SettingsForm.h"
+// The settings dialog (see SettingsForm.h): its controls, each bound to a settings value.
+#include "mainwindow/SettingsForm.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -6,7 +7,7 @@
 #include <QRadioButton>
 #include <QShowEvent>
 
-#include "app/Settings.h"
+#include "settings/Settings.h"
 #include "util/MyFunctions.h"
 
 TFormSettings* FormSettings = nullptr;

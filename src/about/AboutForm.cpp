@@ -1,4 +1,6 @@
-#include "app/AboutForm.h"
+// The About box (see AboutForm.h): its fixed layout, its links and the version line that a right
+// click on the header copies.
+#include "about/AboutForm.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -11,7 +13,7 @@
 #include <QUrlQuery>
 
 #include "BuildConfig.h"
-#include "app/MyVersionInfo.h"
+#include "about/MyVersionInfo.h"
 #include "util/Clipboard.h"
 #include "util/MyFunctions.h"
 

@@ -17,7 +17,7 @@
 // to anything else is replaced by a plain file. Every temporary file is locked (flock) by the
 // process that writes it for as long as it exists; temporary files that no process holds were
 // left behind by a save cut short, and are removed at start and at save.
-#include "app/Settings.h"
+#include "settings/Settings.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -39,7 +39,7 @@
 #include <QFileInfo>
 
 #include "BuildConfig.h"
-#include "app/SettingsFile.h"
+#include "settings/SettingsFile.h"
 
 // The global values, each holding its row's default.
 #define TINTORA_SETTING_DEFINE(Kind, Name, Default, Min, Max, Written)                                                 \

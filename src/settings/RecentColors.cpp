@@ -1,6 +1,7 @@
-#include "app/RecentColors.h"
+// The recent colours' list object and its file beside the settings file (see RecentColors.h).
+#include "settings/RecentColors.h"
 
-#include "app/Settings.h"
+#include "settings/Settings.h"
 
 namespace {
 // The file holds twelve short lines; anything far beyond that is not read.
