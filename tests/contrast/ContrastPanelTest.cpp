@@ -10,6 +10,9 @@
 //   #8B8B8B 1.497:1.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
@@ -140,6 +143,39 @@ TEST_F(ContrastPanelTest, FixByKeyboard)
     ASSERT_EQ(toB.count(), 1);
     EXPECT_GE(ContrastRatio(toB.first().at(0).value<TColor>(), Html(0x777777)), 4.5);
     EXPECT_EQ(toA.count(), 1);
+}
+
+// What assistive technology reads (Qt's accessibility layer, which the AT-SPI bridge serves): the
+// panel's description holds the figures, and no button, combo box or sample in it is unnamed.
+TEST_F(ContrastPanelTest, AssistiveTechnologyFindsEveryControlNamed)
+{
+    QAccessibleInterface* panel = QAccessible::queryAccessibleInterface(Panel.get());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->text(QAccessible::Name), QStringLiteral("Contrast"));
+    EXPECT_TRUE(panel->text(QAccessible::Description).contains(QLatin1String("WCAG contrast 4.48:1")));
+    int controls = 0;
+    std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+        for (int i = 0; i < node->childCount(); ++i) {
+            QAccessibleInterface* child = node->child(i);
+            if (!child)
+                continue;
+            const QAccessible::Role role = child->role();
+            if (role == QAccessible::PushButton || role == QAccessible::ComboBox) {
+                ++controls;
+                EXPECT_FALSE(child->text(QAccessible::Name).isEmpty()) << int(role);
+            }
+            walk(child);
+        }
+    };
+    walk(panel);
+    EXPECT_EQ(controls, 5); // swap, target, the swatch to change, apply lighter, apply darker
+    // The samples are named after the colours they show.
+    int samples = 0;
+    for (QWidget* w : Panel->findChildren<QWidget*>())
+        if (w->accessibleName().startsWith(QLatin1String("Sample, ")) ||
+            w->accessibleName().contains(QLatin1String(" seen as ")))
+            ++samples;
+    EXPECT_EQ(samples, 6);
 }
 
 // A pair that reaches the target already gets no suggestion, and says so.
