@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include "about/AboutForm.h"
+#include "color/ColorContrastReport.h"
 #include "settings/RecentColors.h"
 #include "settings/Settings.h"
 #include "platform/Desktop.h"
@@ -354,11 +355,26 @@ bool ColorFormatFromName(const QString& Name, TNotation& Format)
 TCommandLine ParseCommandLine(const QStringList& Arguments)
 {
     TCommandLine c;
-    bool pick = false, help = false, version = false;
+    bool pick = false, help = false, version = false, contrast = false;
+    QString formatName;
     for (qsizetype i = 0; i < Arguments.size(); ++i) {
         const QString& a = Arguments[i];
         if (a == QLatin1String("--pick")) {
             pick = true;
+        } else if (a == QLatin1String("--contrast")) {
+            if (contrast)
+                return Failure(QStringLiteral("--contrast is given twice"));
+            if (i + 2 >= Arguments.size())
+                return Failure(QStringLiteral("--contrast needs two colours"));
+            contrast = true;
+            TColor* const colors[] = {&c.Foreground, &c.Background};
+            for (TColor* color : colors) {
+                const QString text = Arguments[++i];
+                if (!TryParseColorArgument(text.toStdString(), *color))
+                    return Failure(QStringLiteral("'%1' is not a colour (#RRGGBB, RRGGBB, R,G,B, rgb(R,G,B), "
+                                                  "$BBGGRR or 0xBBGGRR)")
+                                       .arg(text));
+            }
         } else if (a == QLatin1String("--clipboard")) {
             c.Clipboard = true;
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
@@ -378,8 +394,7 @@ TCommandLine ParseCommandLine(const QStringList& Arguments)
             } else {
                 name = a.mid(9);
             }
-            if (!ColorFormatFromName(name, c.Format))
-                return Failure(QStringLiteral("unknown format '%1'").arg(name));
+            formatName = name;
             c.HasFormat = true;
         } else if (a.startsWith(u'-')) {
             return Failure(QStringLiteral("unknown option '%1'").arg(a));
@@ -387,12 +402,26 @@ TCommandLine ParseCommandLine(const QStringList& Arguments)
             return Failure(QStringLiteral("unexpected argument '%1'").arg(a));
         }
     }
+    // The format names of the contrast command are its own.
+    if (c.HasFormat && contrast) {
+        const QString name = formatName.toLower();
+        if (name != QLatin1String("json") && name != QLatin1String("text"))
+            return Failure(QStringLiteral("unknown format '%1' for --contrast (text or json)").arg(formatName));
+        c.ContrastJson = name == QLatin1String("json");
+        c.HasFormat = false;
+    } else if (c.HasFormat && !ColorFormatFromName(formatName, c.Format)) {
+        return Failure(QStringLiteral("unknown format '%1'").arg(formatName));
+    }
+    if (contrast && (pick || c.Clipboard))
+        return Failure(QStringLiteral("--contrast goes with neither --pick nor --clipboard"));
     if (help)
         c.Mode = TCommandLine::cmHelp;
     else if (version)
         c.Mode = TCommandLine::cmVersion;
     else if (pick)
         c.Mode = TCommandLine::cmPick;
+    else if (contrast)
+        c.Mode = TCommandLine::cmContrast;
     else if (c.HasFormat || c.Clipboard)
         return Failure(QStringLiteral("--format and --clipboard go with --pick"));
     return c;
@@ -408,10 +437,18 @@ QString PickedColorText(TColor Color, TNotation Format)
 
 QString PickedColorText(TColor Color, TColorFormat Format) { return PickedColorText(Color, NotationOfFormat(Format)); }
 
+QString ContrastCommandText(const TCommandLine& Command)
+{
+    const std::string text = Command.ContrastJson ? ContrastReportJson(Command.Foreground, Command.Background)
+                                                  : ContrastReportText(Command.Foreground, Command.Background);
+    return QString::fromStdString(text);
+}
+
 QString CommandLineUsage()
 {
     return QStringLiteral("Usage: tintora                      open the main window\n"
                           "       tintora --pick [--format NAME] [--clipboard]\n"
+                          "       tintora --contrast COLOR COLOR [--format json]\n"
                           "       tintora --help | --version\n"
                           "\n"
                           "  --pick           pick one colour from the screen and print it. Exit status 0 after a\n"
@@ -432,6 +469,12 @@ QString CommandLineUsage()
                           "                     css-hsl     hsl(30 100% 50%)\n"
                           "                     oklch       oklch(73.19% 0.1858 52.98)\n"
                           "  --clipboard      also put the colour on the clipboard\n"
+                          "  --contrast A B   print the contrast of colour A as text on colour B, one figure a\n"
+                          "                   line: the WCAG 2 ratio, its AA and AAA verdicts for normal and\n"
+                          "                   large text and for non-text (3:1), and the APCA lightness\n"
+                          "                   contrast Lc of A on B and of B on A. A colour is #RRGGBB or\n"
+                          "                   RRGGBB (red first), R,G,B, rgb(R,G,B), $BBGGRR or 0xBBGGRR\n"
+                          "                   (blue first). --format json prints one JSON object instead.\n"
                           "  --help, -h       show this text\n"
                           "  --version, -V    show the version (also -v)\n"
                           "\n"
@@ -447,6 +490,9 @@ int RunCommand(const TCommandLine& Command, int& Argc, char** Argv, bool AppExis
         return 0;
     case TCommandLine::cmVersion:
         std::printf("%s\n", AboutVersionLine().toLocal8Bit().constData());
+        return 0;
+    case TCommandLine::cmContrast:
+        std::fputs(ContrastCommandText(Command).toUtf8().constData(), stdout);
         return 0;
     case TCommandLine::cmPick:
         if (AppExists)

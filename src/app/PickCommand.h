@@ -1,5 +1,6 @@
 // The command line: "tintora --pick" runs the screen picker alone and prints the picked colour,
-// for desktop shortcuts and scripts; "--help" and "--version" answer and exit. Without arguments
+// for desktop shortcuts and scripts; "--contrast A B" prints the contrast of two colours; "--help"
+// and "--version" answer and exit. Without arguments
 // the program starts its main window as always.
 #pragma once
 
@@ -10,12 +11,15 @@
 #include "color/ColorModel.h"
 
 struct TCommandLine {
-    enum TMode { cmWindow, cmPick, cmHelp, cmVersion, cmError };
+    enum TMode { cmWindow, cmPick, cmHelp, cmVersion, cmError, cmContrast };
     TMode Mode = cmWindow;
     bool HasFormat = false; // --format given; otherwise the stored clipboard format counts
     TNotation Format = TNotation::HTMLHash;
     bool Clipboard = false; // --clipboard
     QString Error;          // cmError: what was wrong, one line
+    TColor Foreground = 0;  // cmContrast: the first colour, as text on the second
+    TColor Background = 0;
+    bool ContrastJson = false; // cmContrast with --format json
 };
 
 // Reads the arguments that follow the program's name. Options: --pick, --format NAME (also
@@ -23,6 +27,9 @@ struct TCommandLine {
 // (-platform NAME, -display NAME, -style NAME, ...) are passed over: the application object takes
 // them. No other arguments: the main window. --format and --clipboard need --pick; anything else,
 // any other one-dash option included, is an error.
+// --contrast COLOR COLOR takes the next two arguments as colours (the notations of
+// TryParseColorArgument); with it --format names "text" (the default) or "json", and --pick and
+// --clipboard are errors. A colour that does not read is an error that names it.
 TCommandLine ParseCommandLine(const QStringList& Arguments);
 
 // The notation of a --format name (html, html-hash, hex-dollar, hex-0x, css-rgb, css-rgba, rgb,
@@ -34,6 +41,9 @@ bool ColorFormatFromName(const QString& Name, TNotation& Format);
 QString PickedColorText(TColor Color, TNotation Format);
 QString PickedColorText(TColor Color, TColorFormat Format);
 
+// What --contrast prints: the report's lines, or its JSON line.
+QString ContrastCommandText(const TCommandLine& Command);
+
 // The usage text, ending in a newline.
 QString CommandLineUsage();
 
@@ -41,6 +51,7 @@ QString CommandLineUsage();
 // tells whether the application object has been made already (Argc and Argv are then unused);
 // otherwise the command makes one where it needs it.
 //
+// --contrast: prints the report and returns 0; it needs no display and reads no settings.
 // --pick: reads the settings (never writes them), shows the picker, prints the colour with a
 // newline and returns 0; 1 when the pick is cancelled, 2 on a failure, with one line on standard
 // error. --clipboard also puts the colour on the clipboard, which stays available after the

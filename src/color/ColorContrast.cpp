@@ -37,6 +37,7 @@ TContrastLevels ContrastLevelsOf(double Ratio) noexcept
     levels.AANormal = Ratio >= 4.5;
     levels.AAALarge = Ratio >= 4.5;
     levels.AAANormal = Ratio >= 7.0;
+    levels.NonText = Ratio >= 3.0;
     return levels;
 }
 

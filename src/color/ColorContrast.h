@@ -25,6 +25,7 @@ struct TContrastLevels {
     bool AANormal = false;  // ratio >= 4.5
     bool AAALarge = false;  // ratio >= 4.5
     bool AAANormal = false; // ratio >= 7
+    bool NonText = false;   // ratio >= 3: user-interface components and graphics
 };
 TContrastLevels ContrastLevelsOf(double Ratio) noexcept;
 

@@ -149,3 +149,76 @@ TEST_F(PickedTextTest, TheUsageShowsEveryFormatForOrangeAsPrinted)
 }
 
 } // namespace
+
+namespace {
+
+// --contrast: its two colours in any notation the program writes, its own --format names, and
+// what goes wrong.
+TEST(CommandLine, ContrastReadsTwoColoursAndItsFormat)
+{
+    struct ContrastCase {
+        QStringList Arguments;
+        TColor Foreground, Background;
+        bool Json;
+    };
+    const ContrastCase cases[] = {
+        {{"--contrast", "#777777", "FFFFFF"}, 0x777777, 0xFFFFFF, false},
+        {{"--contrast", "255,128,0", "$563412"}, 0x0080FF, 0x563412, false},
+        {{"--format", "json", "--contrast", "rgb(18,52,86)", "0x0080FF"}, 0x563412, 0x0080FF, true},
+    };
+    for (const ContrastCase& c : cases) {
+        const TCommandLine r = ParseCommandLine(c.Arguments);
+        const std::string args = c.Arguments.join(u' ').toStdString();
+        ASSERT_EQ(r.Mode, TCommandLine::cmContrast) << args << ": " << r.Error.toStdString();
+        EXPECT_EQ(r.Foreground, c.Foreground) << args;
+        EXPECT_EQ(r.Background, c.Background) << args;
+        EXPECT_EQ(r.ContrastJson, c.Json) << args;
+    }
+    EXPECT_EQ(ParseCommandLine({"--contrast", "#FFF000", "#000000", "--format=TEXT"}).ContrastJson, false);
+    EXPECT_EQ(ParseCommandLine({"--contrast", "#FFF000", "#000000", "--help"}).Mode, TCommandLine::cmHelp);
+
+    // Errors, each with a message that names what was wrong.
+    const std::pair<QStringList, const char*> wrong[] = {
+        {{"--contrast"}, "two colours"},
+        {{"--contrast", "#FFFFFF"}, "two colours"},
+        {{"--contrast", "#FFFFFF", "blue"}, "'blue' is not a colour"},
+        {{"--contrast", "#GGGGGG", "#FFFFFF"}, "'#GGGGGG' is not a colour"},
+        {{"--contrast", "#FFFFFF", "#000000", "--format", "html"}, "unknown format 'html' for --contrast"},
+        {{"--contrast", "#FFFFFF", "#000000", "--pick"}, "--contrast goes with"},
+        {{"--contrast", "#FFFFFF", "#000000", "--clipboard"}, "--contrast goes with"},
+        {{"--contrast", "#FFFFFF", "#000000", "--contrast", "#FFFFFF", "#000000"}, "twice"},
+        {{"--contrast", "#FFFFFF", "#000000", "#123456"}, "unexpected argument"},
+        {{"--pick", "--format", "json"}, "unknown format 'json'"},
+    };
+    for (const auto& [arguments, message] : wrong) {
+        const TCommandLine r = ParseCommandLine(arguments);
+        const std::string args = arguments.join(u' ').toStdString();
+        EXPECT_EQ(r.Mode, TCommandLine::cmError) << args;
+        EXPECT_TRUE(r.Error.contains(QLatin1String(message))) << args << ": " << r.Error.toStdString();
+    }
+}
+
+// The printed text, line by line; the figures were worked separately in python3 (WCAG 2.x ratio
+// 4.47809, APCA-W3 0.1.9 Lc 71.111 and -76.582 for #777777 and white).
+TEST(CommandLine, ContrastPrintsOneFigureALine)
+{
+    const TCommandLine text = ParseCommandLine({"--contrast", "777777", "255,255,255"});
+    EXPECT_EQ(ContrastCommandText(text), QStringLiteral("colours: #777777 on #FFFFFF\n"
+                                                        "contrast: 4.48:1\n"
+                                                        "AA normal text: fail\n"
+                                                        "AA large text: pass\n"
+                                                        "AAA normal text: fail\n"
+                                                        "AAA large text: fail\n"
+                                                        "non-text: pass\n"
+                                                        "APCA: Lc 71.1 (content text)\n"
+                                                        "APCA reversed: Lc -76.5 (body text)\n"));
+    const TCommandLine json = ParseCommandLine({"--contrast", "777777", "255,255,255", "--format", "json"});
+    const QString line = ContrastCommandText(json);
+    EXPECT_TRUE(
+        line.startsWith(QStringLiteral("{\"foreground\":\"#777777\",\"background\":\"#FFFFFF\",\"ratio\":4.4780,")))
+        << line.toStdString();
+    EXPECT_TRUE(line.contains(QStringLiteral("\"apca\":71.11,"))) << line.toStdString();
+    EXPECT_TRUE(line.endsWith(QStringLiteral("}\n"))) << line.toStdString();
+}
+
+} // namespace

@@ -60,6 +60,7 @@ TEST_P(ContrastRatioTest, ShownRatioAgreesWithTheLevels)
     EXPECT_EQ(shown >= 450, levels.AANormal) << c.ratio;
     EXPECT_EQ(shown >= 450, levels.AAALarge) << c.ratio;
     EXPECT_EQ(shown >= 700, levels.AAANormal) << c.ratio;
+    EXPECT_EQ(shown >= 300, levels.NonText) << c.ratio;
 }
 
 INSTANTIATE_TEST_SUITE_P(

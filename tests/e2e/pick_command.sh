@@ -252,6 +252,20 @@ for args in "--pick" "--pick --clipboard"; do
   [ "$RC" = 2 ] && [ "$(wc -l <"$E2E_TMP/err")" = 1 ] && [ ! -s "$E2E_TMP/out" ] ||
     e2e_fail "no display, '$args': exit status $RC, stderr '$(cat "$E2E_TMP/err")'"
 done
+# --contrast needs no window system: the figures on standard output (worked separately: #777777
+# on white is 4.478:1, APCA Lc 71.11 and -76.58), a bad colour named on standard error, status 2.
+out=$(cd "$APP_DIR" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ./tintora --contrast '#777777' 255,255,255) ||
+  e2e_fail "--contrast: exit status $?"
+[ "$(printf '%s\n' "$out" | sed -n 2p)" = "contrast: 4.48:1" ] || e2e_fail "--contrast printed '$out'"
+printf '%s\n' "$out" | grep -qx 'AA normal text: fail' || e2e_fail "--contrast printed '$out'"
+printf '%s\n' "$out" | grep -qx 'APCA: Lc 71.1 (content text)' || e2e_fail "--contrast printed '$out'"
+out=$(cd "$APP_DIR" && env -u DISPLAY -u WAYLAND_DISPLAY ./tintora --contrast 777777 '$FFFFFF' --format json) ||
+  e2e_fail "--contrast --format json: exit status $?"
+printf '%s' "$out" | python3 -c 'import json,sys; d=json.load(sys.stdin); assert d["ratioText"]=="4.48:1" and d["AA"]["large"] and not d["AA"]["normal"] and abs(d["apca"]-71.11)<0.01' ||
+  e2e_fail "--contrast --format json printed '$out'"
+(cd "$APP_DIR" && env -u DISPLAY -u WAYLAND_DISPLAY ./tintora --contrast '#777777' bleu >"$E2E_TMP/out" 2>"$E2E_TMP/err") && RC=0 || RC=$?
+[ "$RC" = 2 ] && [ ! -s "$E2E_TMP/out" ] && head -n1 "$E2E_TMP/err" | grep -q "'bleu' is not a colour" ||
+  e2e_fail "--contrast with a bad colour: status $RC, stderr '$(cat "$E2E_TMP/err")'"
 (cd "$APP_DIR" && ./tintora --help >"$E2E_TMP/out") || e2e_fail "--help failed"
 grep -q -- '--pick' "$E2E_TMP/out" || e2e_fail "--help does not mention --pick"
 for v in --version -V -v; do
