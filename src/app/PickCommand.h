@@ -8,18 +8,22 @@
 
 #include "color/ColorFormats.h"
 #include "color/ColorModel.h"
+#include "color/ColorTemplate.h"
 
 struct TCommandLine {
     enum TMode { cmWindow, cmPick, cmHelp, cmVersion, cmError };
     TMode Mode = cmWindow;
     bool HasFormat = false; // --format given; otherwise the stored clipboard format counts
     TNotation Format = TNotation::HTMLHash;
-    bool Clipboard = false; // --clipboard
-    QString Error;          // cmError: what was wrong, one line
+    bool Clipboard = false;   // --clipboard
+    bool HasTemplate = false; // --template given: it makes the text instead of a format
+    TColorTemplate Template;
+    QString Error; // cmError: what was wrong, one line
 };
 
 // Reads the arguments that follow the program's name. Options: --pick, --format NAME (also
-// --format=NAME), --clipboard, --help (-h), --version (-V, -v). The toolkit's own options
+// --format=NAME), --template TEXT (also --template=TEXT; read here, so that a malformed one is
+// refused before any picker shows), --clipboard, --help (-h), --version (-V, -v). The toolkit's own options
 // (-platform NAME, -display NAME, -style NAME, ...) are passed over: the application object takes
 // them. No other arguments: the main window. --format and --clipboard need --pick; anything else,
 // any other one-dash option included, is an error.
@@ -30,9 +34,11 @@ TCommandLine ParseCommandLine(const QStringList& Arguments);
 bool ColorFormatFromName(const QString& Name, TNotation& Format);
 
 // The text that the main window puts on the clipboard in Format after picking Color from the
-// screen: built from the notation fields as the selection hub leaves them.
+// screen: built from the notation fields as the selection hub leaves them. With a template, the
+// template's text from the same fields.
 QString PickedColorText(TColor Color, TNotation Format);
 QString PickedColorText(TColor Color, TColorFormat Format);
+QString PickedColorText(TColor Color, const TColorTemplate& Template);
 
 // The usage text, ending in a newline.
 QString CommandLineUsage();
