@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
             Fail("parts left after a failure", text, error);
         if (error.find('\n') != std::string::npos || error.find('\r') != std::string::npos)
             Fail("the message is not one line", text, error);
-        const auto at = error.find(" at column ");
+        // The last one: the placeholder shown may hold the words itself.
+        const auto at = error.rfind(" at column ");
         if (at == std::string::npos)
             Fail("the message names no column", text, error);
         const std::size_t column = std::strtoul(error.c_str() + at + 11, nullptr, 10);
