@@ -208,6 +208,9 @@ int RunPick(const TCommandLine& Command)
         }
         return Command.HasFormat ? Command.Format : NotationOfFormat(ColorToClipboardFormat);
     };
+    const auto textOf = [&](TColor Picked) {
+        return Command.HasTemplate ? PickedColorText(Picked, Command.Template) : PickedColorText(Picked, format());
+    };
 
     // A warning that the picker would show in a box (a snapshot that could not be taken, say)
     // becomes the failure's line.
@@ -223,7 +226,7 @@ int RunPick(const TCommandLine& Command)
         // only the focused program set it.
         const auto copy = [&](TColor Picked) {
             if (Command.Clipboard)
-                CopyToClipboard(PickedColorText(Picked, format()));
+                CopyToClipboard(textOf(Picked));
         };
         outcome = PickFromScreen(picker, color, why, {}, copy);
         if (!why.isEmpty())
@@ -244,7 +247,7 @@ int RunPick(const TCommandLine& Command)
     }
     // The picked colour joins the recent colours (their own file; the settings stay unwritten).
     TRecentColors().Add(color);
-    const QString text = PickedColorText(color, format());
+    const QString text = textOf(color);
     if (Command.Clipboard)
         CopyToClipboard(text); // after the desktop's own picker; a text already offered stays
 
@@ -396,6 +399,19 @@ TCommandLine ParseCommandLine(const QStringList& Arguments)
             }
             formatName = name;
             c.HasFormat = true;
+        } else if (a == QLatin1String("--template") || a.startsWith(QLatin1String("--template="))) {
+            QString text;
+            if (a == QLatin1String("--template")) {
+                if (i + 1 >= Arguments.size())
+                    return Failure(QStringLiteral("--template needs a template"));
+                text = Arguments[++i];
+            } else {
+                text = a.mid(11);
+            }
+            std::string error;
+            if (!ParseColorTemplate(text.toStdString(), c.Template, error))
+                return Failure(QStringLiteral("template: ") + QString::fromStdString(error));
+            c.HasTemplate = true;
         } else if (a.startsWith(u'-')) {
             return Failure(QStringLiteral("unknown option '%1'").arg(a));
         } else {
@@ -414,6 +430,8 @@ TCommandLine ParseCommandLine(const QStringList& Arguments)
     }
     if (contrast && (pick || c.Clipboard))
         return Failure(QStringLiteral("--contrast goes with neither --pick nor --clipboard"));
+    if (contrast && c.HasTemplate)
+        return Failure(QStringLiteral("--template goes with --pick"));
     if (help)
         c.Mode = TCommandLine::cmHelp;
     else if (version)
@@ -422,8 +440,10 @@ TCommandLine ParseCommandLine(const QStringList& Arguments)
         c.Mode = TCommandLine::cmPick;
     else if (contrast)
         c.Mode = TCommandLine::cmContrast;
-    else if (c.HasFormat || c.Clipboard)
-        return Failure(QStringLiteral("--format and --clipboard go with --pick"));
+    else if (c.HasFormat || c.Clipboard || c.HasTemplate)
+        return Failure(QStringLiteral("--format, --template and --clipboard go with --pick"));
+    if (c.HasFormat && c.HasTemplate)
+        return Failure(QStringLiteral("--format and --template exclude each other"));
     return c;
 }
 
@@ -444,30 +464,59 @@ QString ContrastCommandText(const TCommandLine& Command)
     return QString::fromStdString(text);
 }
 
+QString PickedColorText(TColor Color, const TColorTemplate& Template)
+{
+    const TColorFieldTexts fields = SelectedFieldTexts(Color, WebColorWithHash);
+    return QString::fromStdString(FormatColorTemplate(Template, Color, fields));
+}
+
 QString CommandLineUsage()
 {
     return QStringLiteral("Usage: tintora                      open the main window\n"
-                          "       tintora --pick [--format NAME] [--clipboard]\n"
+                          "       tintora --pick [--format NAME | --template TEXT] [--clipboard]\n"
                           "       tintora --contrast COLOR COLOR [--format json]\n"
                           "       tintora --help | --version\n"
                           "\n"
                           "  --pick           pick one colour from the screen and print it. Exit status 0 after a\n"
                           "                   pick, 1 when cancelled (Escape or a right click), 2 on a failure.\n"
                           "  --format NAME    the printed format (default: the clipboard format chosen under\n"
-                          "                   Settings), for orange #FF8000:\n"
-                          "                     html        FF8000\n"
-                          "                     html-hash   #FF8000\n"
-                          "                     hex-dollar  $0080FF   the packed value: blue first\n"
-                          "                     hex-0x      0x0080FF  the packed value: blue first\n"
-                          "                     css-rgb     rgb(255,128,0)\n"
-                          "                     css-rgba    rgba(255,128,0,1)\n"
-                          "                     rgb         255,128,0\n"
-                          "                     hsv         30,100,100\n"
-                          "                     hls         30,50,100\n"
-                          "                     cmyk        0,50,100,0\n"
-                          "                     hex         #ff8000\n"
-                          "                     css-hsl     hsl(30 100% 50%)\n"
-                          "                     oklch       oklch(73.19% 0.1858 52.98)\n"
+                          "                   Settings), for #123456 (red 18, green 52, blue 86):\n"
+                          "                     html        123456\n"
+                          "                     html-hash   #123456\n"
+                          "                     hex-dollar  $563412   the packed value: blue first\n"
+                          "                     hex-0x      0x563412  the packed value: blue first\n"
+                          "                     css-rgb     rgb(18,52,86)\n"
+                          "                     css-rgba    rgba(18,52,86,1)\n"
+                          "                     rgb         18,52,86\n"
+                          "                     hsv         210,79,34\n"
+                          "                     hls         210,20,65\n"
+                          "                     cmyk        79,40,0,66\n"
+                          "                     hex         #123456\n"
+                          "                     css-hsl     hsl(210 65% 20%)\n"
+                          "                     oklch       oklch(31.92% 0.0725 251.17)\n"
+                          "                     oklab       oklab(31.92% -0.0234 -0.0686)\n"
+                          "                     lab         lab(20.68 -2.28 -24.59)\n"
+                          "                     lch         lch(20.68 24.70 264.71)\n"
+                          "                     hwb         hwb(210.00 7.06% 66.27%)\n"
+                          "                     display-p3  color(display-p3 0.1066 0.2009 0.3270)\n"
+                          "                     name        \u2248 marine  a CSS keyword (teal), else \u2248 and the\n"
+                          "                                 nearest name of the xkcd colour survey\n"
+                          "                   The CSS Color 4 forms (oklch to display-p3) print 2 decimals (4 for\n"
+                          "                   oklab and oklch axes and chroma, and for display-p3), more where a\n"
+                          "                   colour needs them to read back as its own bytes; a grey's hue is none.\n"
+                          "  --template TEXT  print TEXT with its placeholders filled in, for example\n"
+                          "                   'Color.fromRGBO(%r, %g, %b, 1)' gives Color.fromRGBO(18, 52, 86, 1):\n"
+                          "                     %r %g %b      red, green, blue 0..255        %%   a %\n"
+                          "                     %xr %Xr       two hex digits (also g, b, a)  %a   alpha (255)\n"
+                          "                     %.3r          a fraction 0..1 with 3 decimals (0..9; also g, b, a)\n"
+                          "                     %h %s %v      HSV, %H %L %S HLS, %c %m %y %k CMYK, whole numbers\n"
+                          "                     %n            the name\n"
+                          "                     %{lab.l}      a component as its notation prints it: oklab.l .a .b,\n"
+                          "                                   oklch.l .c .h, lab.l .a .b, lch.l .c .h, hwb.h .w .b,\n"
+                          "                                   p3.r .g .b; %.2{lab.l} with 2 decimals\n"
+                          "                   A malformed template is refused with its column (exit status 2).\n"
+                          "                   Each format above as a template: html is %Xr%Xg%Xb, oklch is\n"
+                          "                   oklch(%{oklch.l}%% %{oklch.c} %{oklch.h}).\n"
                           "  --clipboard      also put the colour on the clipboard\n"
                           "  --contrast A B   print the contrast of colour A as text on colour B, one figure a\n"
                           "                   line: the WCAG 2 ratio, its AA and AAA verdicts for normal and\n"

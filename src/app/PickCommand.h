@@ -9,13 +9,16 @@
 
 #include "color/ColorFormats.h"
 #include "color/ColorModel.h"
+#include "color/ColorTemplate.h"
 
 struct TCommandLine {
     enum TMode { cmWindow, cmPick, cmHelp, cmVersion, cmError, cmContrast };
     TMode Mode = cmWindow;
     bool HasFormat = false; // --format given; otherwise the stored clipboard format counts
     TNotation Format = TNotation::HTMLHash;
-    bool Clipboard = false; // --clipboard
+    bool Clipboard = false;   // --clipboard
+    bool HasTemplate = false; // --template given: it makes the text instead of a format
+    TColorTemplate Template;
     QString Error;          // cmError: what was wrong, one line
     TColor Foreground = 0;  // cmContrast: the first colour, as text on the second
     TColor Background = 0;
@@ -23,7 +26,8 @@ struct TCommandLine {
 };
 
 // Reads the arguments that follow the program's name. Options: --pick, --format NAME (also
-// --format=NAME), --clipboard, --help (-h), --version (-V, -v). The toolkit's own options
+// --format=NAME), --template TEXT (also --template=TEXT; read here, so that a malformed one is
+// refused before any picker shows), --clipboard, --help (-h), --version (-V, -v). The toolkit's own options
 // (-platform NAME, -display NAME, -style NAME, ...) are passed over: the application object takes
 // them. No other arguments: the main window. --format and --clipboard need --pick; anything else,
 // any other one-dash option included, is an error.
@@ -37,9 +41,11 @@ TCommandLine ParseCommandLine(const QStringList& Arguments);
 bool ColorFormatFromName(const QString& Name, TNotation& Format);
 
 // The text that the main window puts on the clipboard in Format after picking Color from the
-// screen: built from the notation fields as the selection hub leaves them.
+// screen: built from the notation fields as the selection hub leaves them. With a template, the
+// template's text from the same fields.
 QString PickedColorText(TColor Color, TNotation Format);
 QString PickedColorText(TColor Color, TColorFormat Format);
+QString PickedColorText(TColor Color, const TColorTemplate& Template);
 
 // What --contrast prints: the report's lines, or its JSON line.
 QString ContrastCommandText(const TCommandLine& Command);

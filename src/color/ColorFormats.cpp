@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "color/ColorCss4.h"
+#include "color/ColorNames.h"
 #include "color/ColorPerceptual.h"
 
 std::string IntToHex(std::int32_t Value, int Digits)
@@ -273,7 +275,7 @@ TColorFieldTexts SelectedFieldTexts(TColor Color, bool WithHash)
     return f;
 }
 
-const TNotationInfo Notations[13] = {
+const TNotationInfo Notations[19] = {
     {TNotation::HTML, "html", "HTML"},
     {TNotation::HTMLHash, "html-hash", "HTML with #"},
     {TNotation::HexDollar, "hex-dollar", "HEX with $"},
@@ -287,6 +289,12 @@ const TNotationInfo Notations[13] = {
     {TNotation::HexLower, "hex", "hex"},
     {TNotation::CSSHSL, "css-hsl", "hsl()"},
     {TNotation::OKLCH, "oklch", "oklch()"},
+    {TNotation::OKLab, "oklab", "oklab()"},
+    {TNotation::Lab, "lab", "lab()"},
+    {TNotation::LCH, "lch", "lch()"},
+    {TNotation::HWB, "hwb", "hwb()"},
+    {TNotation::DisplayP3, "display-p3", "color(display-p3)"},
+    {TNotation::Name, "name", "name"},
 };
 
 bool NotationFromName(std::string_view Name, TNotation& Notation) noexcept
@@ -346,33 +354,7 @@ std::string FormatCSSHSL(const std::string& H, const std::string& S, const std::
     return "hsl(" + H + " " + S + "% " + L + "%)";
 }
 
-namespace {
-
-// Fixed-point text with Decimals decimals, whatever the process's locale; never "-0.00".
-std::string Fixed(double Value, int Decimals)
-{
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, Value, std::chars_format::fixed, Decimals);
-    std::string s(buf, r.ptr);
-    if (s.front() == '-' && s.find_first_not_of("-0.") == std::string::npos)
-        s.erase(0, 1);
-    return s;
-}
-
-} // namespace
-
-std::string ColorToOKLCHText(TColor Color)
-{
-    const TColorOKLCH c = ColorToOKLCH(Color);
-    std::string hue = "none";
-    if (c.C >= 0.00005) {
-        hue = Fixed(c.H, 2);
-        // A hue just below a full turn that rounds up to it is written as 0.
-        if (hue == "360.00")
-            hue = "0.00";
-    }
-    return "oklch(" + Fixed(c.L * 100.0, 2) + "% " + Fixed(c.C, 4) + " " + hue + ")";
-}
+std::string ColorToOKLCHText(TColor Color) { return ColorToCss4Text(TCss4Space::OKLCH, Color); }
 
 std::string NotationText(TNotation Notation, TColor Color, const TColorFieldTexts& f)
 {
@@ -403,6 +385,18 @@ std::string NotationText(TNotation Notation, TColor Color, const TColorFieldText
         return FormatCSSHSL(f.HLS_H, f.HLS_S, f.HLS_L);
     case TNotation::OKLCH:
         return ColorToOKLCHText(Color);
+    case TNotation::OKLab:
+        return ColorToCss4Text(TCss4Space::OKLab, Color);
+    case TNotation::Lab:
+        return ColorToCss4Text(TCss4Space::Lab, Color);
+    case TNotation::LCH:
+        return ColorToCss4Text(TCss4Space::LCH, Color);
+    case TNotation::HWB:
+        return ColorToCss4Text(TCss4Space::HWB, Color);
+    case TNotation::DisplayP3:
+        return ColorToCss4Text(TCss4Space::DisplayP3, Color);
+    case TNotation::Name:
+        return ColorNameText(Color);
     }
     return ClipboardText(cfHTMLHash, f);
 }

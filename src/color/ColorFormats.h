@@ -86,6 +86,12 @@ enum class TNotation : std::uint8_t {
     HexLower,    // #123456 in lower case
     CSSHSL,      // hsl(210 65% 20%): the HLS fields' whole numbers in the space syntax
     OKLCH,       // oklch(25.68% 0.0629 250.67)
+    OKLab,       // oklab(31.92% -0.0229 -0.0688)
+    Lab,         // lab(...) CIE Lab D50
+    LCH,         // lch(...) CIE LCh D50
+    HWB,         // hwb(210 7.06% 66.27%)
+    DisplayP3,   // color(display-p3 ...)
+    Name,        // a CSS keyword, or "≈ " and the nearest name (see ColorNames.h)
 };
 
 struct TNotationInfo {
@@ -93,8 +99,8 @@ struct TNotationInfo {
     const char* Name;    // on the command line
     const char* Caption; // in menus: the settings dialog's caption for the ten formats
 };
-// The thirteen, the ten formats first in the order of their codes.
-extern const TNotationInfo Notations[13];
+// Every notation, the ten formats first in the order of their codes.
+extern const TNotationInfo Notations[19];
 
 // The notation of a command-line name (letter case does not matter); false for any other name.
 bool NotationFromName(std::string_view Name, TNotation& Notation) noexcept;
@@ -106,9 +112,10 @@ std::string ColorToHexLower(TColor Color);
 // "hsl(H S% L%)" from the three whole-number texts, inserted verbatim.
 std::string FormatCSSHSL(const std::string& H, const std::string& S, const std::string& L);
 // "oklch(L% C H)": lightness in percent with two decimals, chroma with four, hue in degrees
-// with two in [0, 360); "none" for the hue of a grey (chroma below 0.00005).
+// with two in [0, 360); "none" for the hue of a grey; more decimals where a colour needs them
+// to come back to its bytes (see ColorCss4.h).
 std::string ColorToOKLCHText(TColor Color);
 
 // The text of a notation: the ten formats from the field texts as ClipboardText builds them,
-// the other three from the colour (hex, oklch) or the HLS fields (css-hsl).
+// the others from the colour (hex and the CSS Color 4 ones) or the HLS fields (css-hsl).
 std::string NotationText(TNotation Notation, TColor Color, const TColorFieldTexts& Fields);

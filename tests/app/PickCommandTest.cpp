@@ -75,22 +75,62 @@ TEST(CommandLine, ReadsTheOptionsAndRefusesEverythingElse)
 
 TEST(CommandLine, EveryFormatHasItsName)
 {
-    const std::pair<const char*, TNotation> names[] = {
-        {"html", TNotation::HTML},       {"html-hash", TNotation::HTMLHash}, {"hex-dollar", TNotation::HexDollar},
-        {"hex-0x", TNotation::HexZeroX}, {"css-rgb", TNotation::RGBBracket}, {"css-rgba", TNotation::RGBABracket},
-        {"rgb", TNotation::RGBComma},    {"hsv", TNotation::HSVComma},       {"hls", TNotation::HLSComma},
-        {"cmyk", TNotation::CMYKComma},  {"hex", TNotation::HexLower},       {"css-hsl", TNotation::CSSHSL},
-        {"oklch", TNotation::OKLCH}};
+    const std::pair<const char*, TNotation> names[] = {{"html", TNotation::HTML},
+                                                       {"html-hash", TNotation::HTMLHash},
+                                                       {"hex-dollar", TNotation::HexDollar},
+                                                       {"hex-0x", TNotation::HexZeroX},
+                                                       {"css-rgb", TNotation::RGBBracket},
+                                                       {"css-rgba", TNotation::RGBABracket},
+                                                       {"rgb", TNotation::RGBComma},
+                                                       {"hsv", TNotation::HSVComma},
+                                                       {"hls", TNotation::HLSComma},
+                                                       {"cmyk", TNotation::CMYKComma},
+                                                       {"hex", TNotation::HexLower},
+                                                       {"css-hsl", TNotation::CSSHSL},
+                                                       {"oklch", TNotation::OKLCH},
+                                                       {"oklab", TNotation::OKLab},
+                                                       {"lab", TNotation::Lab},
+                                                       {"lch", TNotation::LCH},
+                                                       {"hwb", TNotation::HWB},
+                                                       {"display-p3", TNotation::DisplayP3},
+                                                       {"name", TNotation::Name}};
     for (const auto& [name, format] : names) {
         TNotation f = TNotation::HTML;
         EXPECT_TRUE(ColorFormatFromName(QLatin1String(name), f)) << name;
         EXPECT_EQ(f, format) << name;
     }
     TNotation f = TNotation::HTML;
-    for (const char* wrong : {"", "rgba", "html ", "10", "hsl", "oklab"})
+    for (const char* wrong : {"", "rgba", "html ", "10", "hsl", "p3", "names"})
         EXPECT_FALSE(ColorFormatFromName(QLatin1String(wrong), f)) << wrong;
     EXPECT_FALSE(ColorFormatFromName(QStringLiteral("he\u0445"), f)) << "a look-alike letter";
     EXPECT_EQ(f, TNotation::HTML) << "a wrong name leaves the format alone";
+}
+
+TEST(CommandLine, TemplatesAreReadBeforeThePick)
+{
+    // A good template is kept for the pick; a malformed one is refused with its message, and a
+    // template goes with --pick and without --format.
+    TCommandLine r = ParseCommandLine({"--pick", "--template", "Color.fromRGBO(%r, %g, %b, 1)"});
+    ASSERT_EQ(r.Mode, TCommandLine::cmPick);
+    EXPECT_TRUE(r.HasTemplate);
+    EXPECT_FALSE(r.HasFormat);
+    EXPECT_EQ(PickedColorText(0x563412, r.Template), QStringLiteral("Color.fromRGBO(18, 52, 86, 1)"));
+    r = ParseCommandLine({"--template=#%xr%xg%xb 100%%", "--pick", "--clipboard"});
+    ASSERT_EQ(r.Mode, TCommandLine::cmPick);
+    EXPECT_EQ(PickedColorText(0x563412, r.Template), QStringLiteral("#123456 100%"));
+    const std::pair<QStringList, QString> wrong[] = {
+        {{"--pick", "--template", "rgb(%r,%q)"}, "template: unknown placeholder '%q' at column 8"},
+        {{"--pick", "--template=\u00e9%"},
+         "template: incomplete placeholder '%' at column 2 (the end of the template)"},
+        {{"--pick", "--template"}, "--template needs a template"},
+        {{"--template", "%r"}, "--format, --template and --clipboard go with --pick"},
+        {{"--pick", "--template", "%r", "--format", "rgb"}, "--format and --template exclude each other"},
+    };
+    for (const auto& [arguments, message] : wrong) {
+        r = ParseCommandLine(arguments);
+        EXPECT_EQ(r.Mode, TCommandLine::cmError) << arguments.join(u' ').toStdString();
+        EXPECT_EQ(r.Error, message) << arguments.join(u' ').toStdString();
+    }
 }
 
 class PickedTextTest : public MainFormTest {};
@@ -128,9 +168,9 @@ TEST_F(PickedTextTest, IsWhatTheMainWindowCopiesAfterAScreenPick)
 
 namespace {
 
-TEST_F(PickedTextTest, TheUsageShowsEveryFormatForOrangeAsPrinted)
+TEST_F(PickedTextTest, TheUsageShowsEveryFormatFor123456AsPrinted)
 {
-    // Each name's line in the usage gives the text --pick prints for #FF8000; the two packed
+    // Each name's line in the usage gives the text --pick prints for #123456; the two packed
     // forms say that they are blue first.
     const QStringList lines = CommandLineUsage().split(u'\n');
     for (const TNotationInfo& n : Notations) {
@@ -142,7 +182,7 @@ TEST_F(PickedTextTest, TheUsageShowsEveryFormatForOrangeAsPrinted)
         ASSERT_GE(columns.size(), 2) << n.Name;
         // The text may hold blanks itself (hsl, oklch): everything up to a note after two blanks.
         const QString text = line->trimmed().mid(name.size()).trimmed().section(QStringLiteral("  "), 0, 0);
-        EXPECT_EQ(text, PickedColorText(0x0080FF, n.Notation)) << n.Name;
+        EXPECT_EQ(text, PickedColorText(0x563412, n.Notation)) << n.Name;
         const bool packed = n.Notation == TNotation::HexDollar || n.Notation == TNotation::HexZeroX;
         EXPECT_EQ(line->contains(QStringLiteral("blue first")), packed) << n.Name;
     }

@@ -541,7 +541,7 @@ TEST(NotationTest, NamesAndFormats)
         EXPECT_EQ(found, n.Notation) << n.Name;
     }
     TNotation unchanged = TNotation::CMYKComma;
-    for (const char* wrong : {"", "hex ", "oklab", "hsl", "css-hsla", "hex-0X1"})
+    for (const char* wrong : {"", "hex ", "oklab2", "hsl", "css-hsla", "hex-0X1"})
         EXPECT_FALSE(NotationFromName(wrong, unchanged)) << wrong;
     EXPECT_EQ(unchanged, TNotation::CMYKComma);
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # "tintora --pick" end to end on a 640 x 480 Xvfb. The root window shows one-pixel vertical
 # stripes of #123456 (odd columns) and #D0E0F0 (even columns): a click, Enter after the arrow
-# keys and every --format must give exactly the colour of the picked column; --clipboard leaves
+# keys, every --format and a --template must give exactly the colour of the picked column (a
+# malformed template is refused before a display is needed); --clipboard leaves
 # the text on the clipboard after the command has returned; Escape and a right click exit 1 and
 # print nothing; a wrong option exits 2 with the usage, also without a display; the detached
 # clipboard child keeps none of the caller's descriptors nor its folder, also with a toolkit
@@ -163,6 +164,12 @@ cmyk 79,40,0,66
 hex #123456
 css-hsl hsl(210 65% 20%)
 oklch oklch(31.92% 0.0725 251.17)
+oklab oklab(31.92% -0.0234 -0.0686)
+lab lab(20.68 -2.28 -24.59)
+lch lch(20.68 24.70 264.71)
+hwb hwb(210.00 7.06% 66.27%)
+display-p3 color(display-p3 0.1066 0.2009 0.3270)
+name ≈ marine
 EOF
 start_pick --pick --format=HTML-HASH
 xdotool mousemove 402 300 key Return
@@ -173,6 +180,19 @@ expect_pick "--format hex on the light column" "#d0e0f0"
 start_pick --pick --format OKLCH
 xdotool mousemove 402 300 key Return
 expect_pick "--format oklch on the light column" "oklch(89.96% 0.0279 248.14)"
+start_pick --pick --format name
+xdotool mousemove 402 300 key Return
+expect_pick "--format name on the light column" "≈ light grey"
+# A template of the user's, on both columns, also with --clipboard.
+start_pick --pick --template 'Color.fromRGBO(%r, %g, %b, 1) %% %n'
+xdotool mousemove 401 300 key Return
+expect_pick "--template" "Color.fromRGBO(18, 52, 86, 1) % ≈ marine"
+start_pick --pick --clipboard --template='vec3(%.3r, %.3g, %.3b) #%xr%xg%xb'
+xdotool mousemove 402 300 key Return
+expect_pick "--template= with --clipboard" "vec3(0.816, 0.878, 0.941) #d0e0f0"
+[ "$(clipboard)" = "vec3(0.816, 0.878, 0.941) #d0e0f0" ] || e2e_fail "clipboard after --template: '$(clipboard)'"
+echo "something else" | xclip -i -selection clipboard
+wait_for "the clipboard server did not end after --template" server_gone
 
 # --clipboard: the command returns at once, the clipboard keeps the text until another program
 # takes the clipboard over, and then the process that served it ends.
@@ -230,7 +250,8 @@ finish_pick "a right click"
 [ "$(clipboard)" = "something else" ] || e2e_fail "a cancelled pick changed the clipboard to '$(clipboard)'"
 
 # Wrong use: exit 2, the usage on standard error, nothing on standard output.
-for args in "--bogus" "--pick --format nope" "--format html" "--pick extra"; do
+for args in "--bogus" "--pick --format nope" "--format html" "--pick extra" "--pick --template rgb(%q)" \
+  "--pick --template=%.x"; do
   # shellcheck disable=SC2086
   (cd "$APP_DIR" && ./tintora $args >"$E2E_TMP/out" 2>"$E2E_TMP/err") && RC=0 || RC=$?
   [ "$RC" = 2 ] || e2e_fail "'$args': exit status $RC"
@@ -245,6 +266,13 @@ for args in "-p" "-f html" "--pick -x"; do
   [ ! -s "$E2E_TMP/out" ] || e2e_fail "no display, '$args' printed on standard output"
   grep -q '^Usage: tintora' "$E2E_TMP/err" || e2e_fail "no display, '$args': no usage on standard error"
 done
+# A malformed template is refused before any window system is needed, naming the placeholder
+# and its column.
+(cd "$APP_DIR" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ./tintora --pick --template 'rgb(%r,%q)' \
+  >"$E2E_TMP/out" 2>"$E2E_TMP/err") && RC=0 || RC=$?
+[ "$RC" = 2 ] && [ ! -s "$E2E_TMP/out" ] &&
+  [ "$(head -n1 "$E2E_TMP/err")" = "tintora: template: unknown placeholder '%q' at column 8" ] ||
+  e2e_fail "malformed template: status $RC, stderr '$(cat "$E2E_TMP/err")'"
 # No window system: one line, exit 2, also from the process that waits for the clipboard child.
 for args in "--pick" "--pick --clipboard"; do
   # shellcheck disable=SC2086
@@ -268,6 +296,7 @@ printf '%s' "$out" | python3 -c 'import json,sys; d=json.load(sys.stdin); assert
   e2e_fail "--contrast with a bad colour: status $RC, stderr '$(cat "$E2E_TMP/err")'"
 (cd "$APP_DIR" && ./tintora --help >"$E2E_TMP/out") || e2e_fail "--help failed"
 grep -q -- '--pick' "$E2E_TMP/out" || e2e_fail "--help does not mention --pick"
+grep -q -- '--template TEXT' "$E2E_TMP/out" || e2e_fail "--help does not explain --template"
 for v in --version -V -v; do
   [ "$(cd "$APP_DIR" && ./tintora $v)" = "Tintora 1.2 (2015-01-17)" ] || e2e_fail "$v"
 done
@@ -275,7 +304,7 @@ done
 for name in hex-dollar hex-0x; do
   grep -q "^ *$name .*blue first" "$E2E_TMP/out" || e2e_fail "--help does not say that $name is blue first"
 done
-for name in hex css-hsl oklch; do
+for name in hex css-hsl oklch oklab lab lch hwb display-p3 name; do
   grep -q "^ *$name " "$E2E_TMP/out" || e2e_fail "--help does not list $name"
 done
 

@@ -8,9 +8,10 @@
 //     and an accepted R,G,B text gives its three numbers clamped to bytes.
 // The first four bytes are also taken as a TColor with arbitrary top bits, which every
 // formatter must write so that its parser reads back the three low bytes; the lower-case hex
-// notation reads back through the HTML parser, and the OKLCH text has its fixed shape (lightness
-// 0.00%..100.00%, chroma with four decimals, a hue in [0, 360) or "none"). A notation name is
-// accepted exactly when it is one of the thirteen in any letter case.
+// notation reads back through the HTML parser, and the OKLCH text has its shape (lightness
+// 0.00%..100.00%, chroma with four decimals, a hue in [0, 360) or "none"; up to six more
+// decimals each where a colour needs them). A notation name is
+// accepted exactly when it is one of the table's names in any letter case.
 // Any violation aborts.
 #include <cstddef>
 #include <cstdint>
@@ -183,7 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Fail("ColorToHexLower is not the HTML notation in lower case", lower, any, low);
         ExpectReadsBack("ColorToHexLower(any) -> TryHTMLToColor", TryHTMLToColor, lower, low);
         static const std::regex oklch(
-            R"(oklch\((100\.00|[1-9]?[0-9]\.[0-9]{2})% 0\.[0-9]{4} (none|(3[0-5][0-9]|[12]?[0-9]?[0-9])\.[0-9]{2})\))");
+            R"(oklch\((100\.0{2,8}|[1-9]?[0-9]\.[0-9]{2,8})% 0\.[0-9]{4,10} (none|(3[0-5][0-9]|[12]?[0-9]?[0-9])\.[0-9]{2,8})\))");
         const std::string text = ColorToOKLCHText(any);
         if (!std::regex_match(text, oklch))
             Fail("ColorToOKLCHText shape", text, any, low);

@@ -157,7 +157,13 @@ TEST_F(MainFormMenuTest, CopyAsOffersEveryNotationAndCopiesOnlyTheChosenText)
                               "0,50,100,0",
                               "#ff8000",
                               "hsl(30 100% 50%)",
-                              "oklch(73.19% 0.1858 52.98)"};
+                              "oklch(73.19% 0.1858 52.98)",
+                              "oklab(73.19% 0.1119 0.1484)",
+                              "lab(67.82 45.49 74.84)",
+                              "lch(67.82 87.58 58.71)",
+                              "hwb(30.12 0.00% 0.00%)",
+                              "color(display-p3 0.9361 0.5290 0.1987)",
+                              "\u2248 pumpkin orange"};
     const QList<QAction*> items = copyAs->actions();
     ASSERT_EQ(items.size(), want.size());
     for (qsizetype i = 0; i < items.size(); ++i) {
@@ -187,7 +193,7 @@ TEST_F(MainFormMenuTest, CopyAsOffersEveryNotationAndCopiesOnlyTheChosenText)
     ASSERT_NE(menu, nullptr);
     EXPECT_FALSE(Form->UsingColorA);
     const QList<QAction*> itemsB = Submenu(menu, "MI_CopyAs")->actions();
-    ASSERT_EQ(itemsB.size(), 13);
+    ASSERT_EQ(itemsB.size(), want.size());
     EXPECT_EQ(itemsB[1]->data().toString(), QStringLiteral("#123456"));
     EXPECT_EQ(itemsB[12]->data().toString(), QStringLiteral("oklch(31.92% 0.0725 251.17)"));
     itemsB[11]->trigger();

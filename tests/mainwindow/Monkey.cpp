@@ -1,5 +1,8 @@
 #include "Monkey.h"
 
+#include "color/ColorCss4.h"
+#include "color/ColorNames.h"
+
 #include <algorithm>
 
 namespace monkey {
@@ -728,6 +731,10 @@ QStringList CopyAsTextsOf(TColor C, const std::array<QString, FieldCount>& Texts
     texts << QString::fromStdString(ColorToHexLower(C));
     texts << QStringLiteral("hsl(%1 %2% %3%)").arg(Texts[3], Texts[5], Texts[4]);
     texts << QString::fromStdString(ColorToOKLCHText(C));
+    for (TCss4Space space :
+         {TCss4Space::OKLab, TCss4Space::Lab, TCss4Space::LCH, TCss4Space::HWB, TCss4Space::DisplayP3})
+        texts << QString::fromStdString(ColorToCss4Text(space, C));
+    texts << QString::fromStdString(ColorNameText(C));
     return texts;
 }
 

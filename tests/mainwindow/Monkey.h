@@ -222,7 +222,7 @@ struct TModel {
 
 // The clipboard text of a format, built from the field texts.
 QString ClipboardTextOf(int Format, const std::array<QString, FieldCount>& Texts);
-// The thirteen texts of a swatch's "Copy as" menu for the colour C whose fields hold Texts.
+// The texts of a swatch's "Copy as" menu for the colour C whose fields hold Texts.
 QStringList CopyAsTextsOf(TColor C, const std::array<QString, FieldCount>& Texts);
 
 } // namespace monkey
