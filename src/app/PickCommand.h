@@ -8,18 +8,23 @@
 
 #include "color/ColorFormats.h"
 #include "color/ColorModel.h"
+#include "palette/Palette.h"
 
 struct TCommandLine {
-    enum TMode { cmWindow, cmPick, cmHelp, cmVersion, cmError };
+    enum TMode { cmWindow, cmPick, cmHelp, cmVersion, cmExportPalette, cmError };
     TMode Mode = cmWindow;
     bool HasFormat = false; // --format given; otherwise the stored clipboard format counts
     TNotation Format = TNotation::HTMLHash;
-    bool Clipboard = false; // --clipboard
-    QString Error;          // cmError: what was wrong, one line
+    bool Clipboard = false;      // --clipboard
+    QString Palette;             // --pick --palette NAME: the palette the picked colour joins
+    QString ExportPalette;       // --export-palette NAME
+    TPaletteExport ExportFormat; // --to FORMAT
+    QString Error;               // cmError: what was wrong, one line
 };
 
 // Reads the arguments that follow the program's name. Options: --pick, --format NAME (also
-// --format=NAME), --clipboard, --help (-h), --version (-V, -v). The toolkit's own options
+// --format=NAME), --clipboard, --palette NAME, --export-palette NAME with --to FORMAT (gpl, ase,
+// css, json or a --format name), --help (-h), --version (-V, -v). The toolkit's own options
 // (-platform NAME, -display NAME, -style NAME, ...) are passed over: the application object takes
 // them. No other arguments: the main window. --format and --clipboard need --pick; anything else,
 // any other one-dash option included, is an error.
@@ -41,8 +46,12 @@ QString CommandLineUsage();
 // tells whether the application object has been made already (Argc and Argv are then unused);
 // otherwise the command makes one where it needs it.
 //
+// --export-palette: writes the stored palette to standard output in its format; 0, or 2 with one
+// line on standard error when the palette is unknown or cannot be read.
+//
 // --pick: reads the settings (never writes them), shows the picker, prints the colour with a
 // newline and returns 0; 1 when the pick is cancelled, 2 on a failure, with one line on standard
-// error. --clipboard also puts the colour on the clipboard, which stays available after the
-// command has returned (see PickCommand.cpp).
+// error. --palette adds the colour to that stored palette (made when missing; a colour already
+// there is not added twice); a palette that cannot be read or written is a failure. --clipboard also puts the colour on
+// the clipboard, which stays available after the command has returned (see PickCommand.cpp).
 int RunCommand(const TCommandLine& Command, int& Argc, char** Argv, bool AppExists);

@@ -225,9 +225,48 @@ void SavePalette(const std::string& Folder, TStoredPalette& Stored)
             name = base + " " + std::to_string(k) + ".gpl";
         Stored.FileName = name;
     }
+    if (!Stored.Read.Notes.empty()) {
+        // Lines this reader passed over are kept in a copy of the original, once.
+        std::string original, error;
+        const std::string backup = Stored.FileName + "~";
+        struct stat st {};
+        if (::lstat(backup.c_str(), &st) != 0 && ReadRegularFile(Stored.FileName, PaletteMaxFileBytes, original, error))
+            WriteFileAtomically(backup, original);
+    }
     WriteFileAtomically(Stored.FileName, WriteGpl(Stored.Read.Palette));
     Stored.Read.Ok = true;
     Stored.Read.Error.clear();
+    Stored.Read.Notes.clear();
+}
+
+TPaletteAdd AddColorToPalette(const std::string& Folder, const std::string& Name, TColor Color, std::string& Error)
+{
+    TStoredPalette stored;
+    if (FindPalette(Folder, Name, stored)) {
+        if (!stored.Read.Ok) {
+            Error = "palette '" + Name + "' cannot be read: " + stored.Read.Error;
+            return TPaletteAdd::Failed;
+        }
+    } else {
+        stored.Read.Ok = true;
+        stored.Read.Palette.Name = Name;
+    }
+    Color &= 0xFFFFFF;
+    for (const TPaletteColor& c : stored.Read.Palette.Colors)
+        if (c.Color == Color)
+            return TPaletteAdd::AlreadyThere;
+    if (stored.Read.Palette.Colors.size() >= PaletteMaxColors) {
+        Error = "palette '" + Name + "' is full";
+        return TPaletteAdd::Failed;
+    }
+    stored.Read.Palette.Colors.push_back({Color, ""});
+    try {
+        SavePalette(Folder, stored);
+    } catch (const std::exception& e) {
+        Error = e.what();
+        return TPaletteAdd::Failed;
+    }
+    return TPaletteAdd::Added;
 }
 
 void DeletePaletteFile(const TStoredPalette& Stored)

@@ -44,6 +44,14 @@ bool FindPalette(const std::string& Folder, const std::string& Name, TStoredPale
 // and the system's reason when it cannot be written; the old file is then untouched.
 void SavePalette(const std::string& Folder, TStoredPalette& Stored);
 
+// A file that was read with notes (lines that are no colour) would lose those lines: before the
+// first save its original is kept beside it as "<file>~".
+
+// Adds Color to the stored palette Name (a new palette when there is none) and saves it, unless
+// the colour is there already. Failed (with Error) when the file cannot be read or written.
+enum class TPaletteAdd { Added, AlreadyThere, Failed };
+TPaletteAdd AddColorToPalette(const std::string& Folder, const std::string& Name, TColor Color, std::string& Error);
+
 // Removes a stored palette's file; throws std::runtime_error when it cannot.
 void DeletePaletteFile(const TStoredPalette& Stored);
 

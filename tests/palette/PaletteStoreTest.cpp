@@ -171,4 +171,27 @@ TEST_F(PaletteStoreTest, ImportsByExtension)
     EXPECT_EQ(missing.Error, "cannot open " + Root + "/in/missing.gpl: No such file or directory");
 }
 
+TEST_F(PaletteStoreTest, AddingAColourMakesThePaletteOnceAndKeepsOtherProgramsLines)
+{
+    std::string error;
+    const TColor orange = RGBIntToColor({255, 128, 0});
+    EXPECT_EQ(AddColorToPalette(Folder, "Picked", orange, error), TPaletteAdd::Added) << error;
+    EXPECT_EQ(AddColorToPalette(Folder, "Picked", orange, error), TPaletteAdd::AlreadyThere);
+    EXPECT_EQ(AddColorToPalette(Folder, "Picked", 0, error), TPaletteAdd::Added) << error;
+    EXPECT_EQ(Contents(Folder + "/Picked.gpl"), "GIMP Palette\nName: Picked\n#\n255 128   0\t\n  0   0   0\t\n");
+
+    // A file with a line this reader cannot use: the original stays as "<file>~".
+    const std::string theirs = "GIMP Palette\nName: Theirs\n1 2 3 One\n% odd line\n";
+    Put(Folder + "/Theirs.gpl", theirs);
+    EXPECT_EQ(AddColorToPalette(Folder, "Theirs", orange, error), TPaletteAdd::Added) << error;
+    EXPECT_EQ(Contents(Folder + "/Theirs.gpl~"), theirs);
+    EXPECT_EQ(Contents(Folder + "/Theirs.gpl"), "GIMP Palette\nName: Theirs\n#\n  1   2   3\tOne\n255 128   0\t\n");
+
+    // A palette file that cannot be read is never replaced.
+    Put(Folder + "/Broken.gpl", "not a palette");
+    EXPECT_EQ(AddColorToPalette(Folder, "Broken", orange, error), TPaletteAdd::Failed);
+    EXPECT_EQ(error, "palette 'Broken' cannot be read: not a GIMP palette: the first line is not \"GIMP Palette\"");
+    EXPECT_EQ(Contents(Folder + "/Broken.gpl"), "not a palette");
+}
+
 } // namespace
