@@ -12,8 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -30,17 +28,6 @@ constexpr int SwatchSize = 20;
 QString Hex(TColor Color) { return QString::fromStdString(ColorToHTML(Color, true)); }
 
 QString Qs(const std::string& Text) { return QString::fromUtf8(Text.data(), qsizetype(Text.size())); }
-
-QIcon SwatchIcon(TColor Color)
-{
-    QPixmap pixmap(SwatchSize, SwatchSize);
-    const TColorRGBInt c = ColorToRGBInt(Color);
-    pixmap.fill(QColor(c.R, c.G, c.B));
-    QPainter painter(&pixmap);
-    painter.setPen(QColor(128, 128, 128));
-    painter.drawRect(0, 0, SwatchSize - 1, SwatchSize - 1);
-    return QIcon(pixmap);
-}
 
 // "name, #RRGGBB", or the code alone for a colour without a name.
 QString ColorAccessibleName(const TPaletteColor& Entry)
@@ -286,8 +273,12 @@ void TPaletteWindow::ShowColors(int Select)
             for (int i = 0; i < int(colors.size()); ++i) {
                 const TPaletteColor& c = colors[size_t(i)];
                 const QString name = Qs(c.Name);
-                auto* item = new QListWidgetItem(SwatchIcon(c.Color),
-                                                 name.isEmpty() ? Hex(c.Color) : Hex(c.Color) + QStringLiteral("  ") + name);
+                auto* item =
+                    new QListWidgetItem(name.isEmpty() ? Hex(c.Color) : Hex(c.Color) + QStringLiteral("  ") + name);
+                // A colour as decoration is painted as a swatch by the view itself: no picture
+                // is made for each of the colours.
+                const TColorRGBInt rgb = ColorToRGBInt(c.Color);
+                item->setData(Qt::DecorationRole, QColor(rgb.R, rgb.G, rgb.B));
                 item->setData(IndexRole, i);
                 item->setData(Qt::AccessibleTextRole, ColorAccessibleName(c));
                 item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled);
