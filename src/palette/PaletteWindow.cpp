@@ -130,7 +130,7 @@ TPaletteWindow::TPaletteWindow(const std::string& Folder, QWidget* Parent)
     paletteLabel->setBuddy(LB_Palettes);
     left->addWidget(paletteLabel);
     left->addWidget(LB_Palettes, 1);
-    auto* paletteNameLabel = new QLabel(QStringLiteral("Palette na&me"), this);
+    auto* paletteNameLabel = new QLabel(QStringLiteral("Palette nam&e"), this);
     paletteNameLabel->setBuddy(Edit_PaletteName);
     left->addWidget(paletteNameLabel);
     left->addWidget(Edit_PaletteName);
