@@ -192,10 +192,15 @@ TPaletteWindow::TPaletteWindow(const std::string& Folder, QWidget* Parent)
         if (p >= 0 && i >= 0 && i < int(FPalettes[size_t(p)].Read.Palette.Colors.size()))
             emit ColorChosen(FPalettes[size_t(p)].Read.Palette.Colors[size_t(i)].Color);
     });
-    connect(LB_Colors->model(), &QAbstractItemModel::rowsMoved, this, [this] {
-        if (!FFilling)
-            ColorsReordered();
-    });
+    // After a drag the view still works with its items once the model has moved the row: the
+    // palette follows, and the list is rebuilt, once that is over.
+    connect(
+        LB_Colors->model(), &QAbstractItemModel::rowsMoved, this,
+        [this] {
+            if (!FFilling)
+                ColorsReordered();
+        },
+        Qt::QueuedConnection);
     connect(Edit_PaletteName, &QLineEdit::returnPressed, this, &TPaletteWindow::RenamePalette);
     connect(Edit_ColorName, &QLineEdit::returnPressed, this, &TPaletteWindow::RenameColor);
 

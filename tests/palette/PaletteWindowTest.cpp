@@ -194,6 +194,16 @@ TEST_F(PaletteWindowTest, EverythingByKeyboard)
     EXPECT_EQ(Contents(Folder + "/Theirs.gpl~"), "GIMP Palette\n1 2 3 One\nthis is no colour\n");
 }
 
+// A drag within the list ends in the model moving the row; the palette file follows.
+TEST_F(PaletteWindowTest, DraggingAColourReordersThePalette)
+{
+    QListWidget* colors = Window->ColorList();
+    ASSERT_TRUE(colors->model()->moveRow(QModelIndex(), 0, QModelIndex(), 3));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(AccessibleNames(colors), (QStringList{"Green, #00FF00", "#0000FF", "Red, #FF0000"}));
+    EXPECT_EQ(BrandFile(), "GIMP Palette\nName: Brand\n#\n  0 255   0\tGreen\n  0   0 255\t\n255   0   0\tRed\n");
+}
+
 TEST_F(PaletteWindowTest, ImportAndExportThroughTheChooser)
 {
     const std::string in = Folder + "/in.ase";
