@@ -19,6 +19,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,6 +28,7 @@
 #include "color/ColorContrastReport.h"
 #include "settings/RecentColors.h"
 #include "settings/Settings.h"
+#include "palette/PaletteStore.h"
 #include "platform/Desktop.h"
 #include "util/MyCursors.h"
 #include "screen/PickSession.h"
@@ -248,6 +250,14 @@ int RunPick(const TCommandLine& Command)
     // The picked colour joins the recent colours (their own file; the settings stay unwritten).
     TRecentColors().Add(color);
     const QString text = textOf(color);
+    if (!Command.Palette.isEmpty()) {
+        std::string error;
+        const TPaletteAdd added = AddColorToPalette(PaletteFolder(), Command.Palette.toStdString(), color, error);
+        if (added == TPaletteAdd::Failed) {
+            Report(2, QStringLiteral("picked %1, but %2").arg(text, QString::fromStdString(error)));
+            return 2;
+        }
+    }
     if (Command.Clipboard)
         CopyToClipboard(text); // after the desktop's own picker; a text already offered stays
 
@@ -344,6 +354,32 @@ int RunPickDetached(const TCommandLine& Command, int& Argc, char** Argv)
     return status;
 }
 
+// --export-palette: the stored palette in its format on standard output.
+int ExportPalette(const TCommandLine& Command)
+{
+    const std::string name = Command.ExportPalette.toStdString();
+    const std::string folder = PaletteFolder();
+    TStoredPalette stored;
+    if (!FindPalette(folder, name, stored)) {
+        std::fprintf(stderr, "tintora: no palette named '%s' in %s\n",
+                     OneLine(Command.ExportPalette).toLocal8Bit().constData(),
+                     folder.empty() ? "the palettes folder (neither XDG_DATA_HOME nor HOME is set)" : folder.c_str());
+        return 2;
+    }
+    if (!stored.Read.Ok) {
+        std::fprintf(stderr, "tintora: cannot read palette '%s': %s\n", name.c_str(), stored.Read.Error.c_str());
+        return 2;
+    }
+    for (const std::string& note : stored.Read.Notes)
+        std::fprintf(stderr, "tintora: %s: %s\n", stored.FileName.c_str(), note.c_str());
+    const std::string bytes = WritePalette(stored.Read.Palette, Command.ExportFormat);
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "tintora: cannot write the palette to standard output: %s\n", std::strerror(errno));
+        return 2;
+    }
+    return 0;
+}
+
 } // namespace
 
 bool ColorFormatFromName(const QString& Name, TNotation& Format)
@@ -358,7 +394,7 @@ bool ColorFormatFromName(const QString& Name, TNotation& Format)
 TCommandLine ParseCommandLine(const QStringList& Arguments)
 {
     TCommandLine c;
-    bool pick = false, help = false, version = false, contrast = false;
+    bool pick = false, help = false, version = false, contrast = false, hasTo = false;
     QString formatName;
     for (qsizetype i = 0; i < Arguments.size(); ++i) {
         const QString& a = Arguments[i];
@@ -412,6 +448,29 @@ TCommandLine ParseCommandLine(const QStringList& Arguments)
             if (!ParseColorTemplate(text.toStdString(), c.Template, error))
                 return Failure(QStringLiteral("template: ") + QString::fromStdString(error));
             c.HasTemplate = true;
+        } else if (a == QLatin1String("--palette") || a.startsWith(QLatin1String("--palette=")) ||
+                   a == QLatin1String("--export-palette") || a.startsWith(QLatin1String("--export-palette=")) ||
+                   a == QLatin1String("--to") || a.startsWith(QLatin1String("--to="))) {
+            const QString option = a.section(u'=', 0, 0);
+            QString value;
+            if (!a.contains(u'=')) {
+                if (i + 1 >= Arguments.size())
+                    return Failure(QStringLiteral("%1 needs a value").arg(option));
+                value = Arguments[++i];
+            } else {
+                value = a.section(u'=', 1);
+            }
+            if (value.isEmpty())
+                return Failure(QStringLiteral("%1 needs a value").arg(option));
+            if (option == QLatin1String("--palette")) {
+                c.Palette = value;
+            } else if (option == QLatin1String("--export-palette")) {
+                c.ExportPalette = value;
+            } else {
+                if (!PaletteExportFromName(value.toStdString(), c.ExportFormat))
+                    return Failure(QStringLiteral("unknown palette format '%1'").arg(value));
+                hasTo = true;
+            }
         } else if (a.startsWith(u'-')) {
             return Failure(QStringLiteral("unknown option '%1'").arg(a));
         } else {
@@ -432,16 +491,27 @@ TCommandLine ParseCommandLine(const QStringList& Arguments)
         return Failure(QStringLiteral("--contrast goes with neither --pick nor --clipboard"));
     if (contrast && c.HasTemplate)
         return Failure(QStringLiteral("--template goes with --pick"));
-    if (help)
+    if (contrast && !c.Palette.isEmpty())
+        return Failure(QStringLiteral("--palette goes with --pick"));
+    if (help) {
         c.Mode = TCommandLine::cmHelp;
-    else if (version)
+    } else if (version) {
         c.Mode = TCommandLine::cmVersion;
-    else if (pick)
+    } else if (!c.ExportPalette.isEmpty()) {
+        if (pick || c.HasFormat || c.Clipboard || !c.Palette.isEmpty() || contrast || c.HasTemplate)
+            return Failure(QStringLiteral("--export-palette goes with --to alone"));
+        if (!hasTo)
+            return Failure(QStringLiteral("--export-palette needs --to FORMAT"));
+        c.Mode = TCommandLine::cmExportPalette;
+    } else if (hasTo) {
+        return Failure(QStringLiteral("--to goes with --export-palette"));
+    } else if (pick) {
         c.Mode = TCommandLine::cmPick;
-    else if (contrast)
+    } else if (contrast) {
         c.Mode = TCommandLine::cmContrast;
-    else if (c.HasFormat || c.Clipboard || c.HasTemplate)
-        return Failure(QStringLiteral("--format, --template and --clipboard go with --pick"));
+    } else if (c.HasFormat || c.Clipboard || c.HasTemplate || !c.Palette.isEmpty()) {
+        return Failure(QStringLiteral("--format, --template, --clipboard and --palette go with --pick"));
+    }
     if (c.HasFormat && c.HasTemplate)
         return Failure(QStringLiteral("--format and --template exclude each other"));
     return c;
@@ -473,8 +543,9 @@ QString PickedColorText(TColor Color, const TColorTemplate& Template)
 QString CommandLineUsage()
 {
     return QStringLiteral("Usage: tintora                      open the main window\n"
-                          "       tintora --pick [--format NAME | --template TEXT] [--clipboard]\n"
+                          "       tintora --pick [--format NAME | --template TEXT] [--clipboard] [--palette NAME]\n"
                           "       tintora --contrast COLOR COLOR [--format json]\n"
+                          "       tintora --export-palette NAME --to FORMAT\n"
                           "       tintora --help | --version\n"
                           "\n"
                           "  --pick           pick one colour from the screen and print it. Exit status 0 after a\n"
@@ -524,6 +595,12 @@ QString CommandLineUsage()
                           "                   contrast Lc of A on B and of B on A. A colour is #RRGGBB or\n"
                           "                   RRGGBB (red first), R,G,B, rgb(R,G,B), $BBGGRR or 0xBBGGRR\n"
                           "                   (blue first). --format json prints one JSON object instead.\n"
+                          "  --palette NAME   also add the colour to the palette NAME (made when missing)\n"
+                          "  --export-palette NAME --to FORMAT\n"
+                          "                   write the palette NAME to standard output; FORMAT is gpl (GIMP\n"
+                          "                   palette), ase (Adobe Swatch Exchange), css (custom properties),\n"
+                          "                   json, or a --format name (one line per colour). Palettes live in\n"
+                          "                   $XDG_DATA_HOME/tintora/palettes (~/.local/share/tintora/palettes).\n"
                           "  --help, -h       show this text\n"
                           "  --version, -V    show the version (also -v)\n"
                           "\n"
@@ -547,6 +624,8 @@ int RunCommand(const TCommandLine& Command, int& Argc, char** Argv, bool AppExis
         if (AppExists)
             return RunPick(Command);
         return Command.Clipboard ? RunPickDetached(Command, Argc, Argv) : RunPickWithNewApp(Command, Argc, Argv);
+    case TCommandLine::cmExportPalette:
+        return ExportPalette(Command);
     case TCommandLine::cmError:
     case TCommandLine::cmWindow:
         break;

@@ -10,24 +10,30 @@
 #include "color/ColorFormats.h"
 #include "color/ColorModel.h"
 #include "color/ColorTemplate.h"
+#include "palette/Palette.h"
 
 struct TCommandLine {
-    enum TMode { cmWindow, cmPick, cmHelp, cmVersion, cmError, cmContrast };
+    enum TMode { cmWindow, cmPick, cmHelp, cmVersion, cmError, cmContrast, cmExportPalette };
     TMode Mode = cmWindow;
     bool HasFormat = false; // --format given; otherwise the stored clipboard format counts
     TNotation Format = TNotation::HTMLHash;
     bool Clipboard = false;   // --clipboard
     bool HasTemplate = false; // --template given: it makes the text instead of a format
     TColorTemplate Template;
-    QString Error;          // cmError: what was wrong, one line
-    TColor Foreground = 0;  // cmContrast: the first colour, as text on the second
+    QString Error;             // cmError: what was wrong, one line
+    TColor Foreground = 0;     // cmContrast: the first colour, as text on the second
     TColor Background = 0;
-    bool ContrastJson = false; // cmContrast with --format json
+    bool ContrastJson = false;   // cmContrast with --format json
+    QString Palette;             // --pick --palette NAME: the palette the picked colour joins
+    QString ExportPalette;       // --export-palette NAME
+    TPaletteExport ExportFormat; // --to FORMAT
 };
 
 // Reads the arguments that follow the program's name. Options: --pick, --format NAME (also
 // --format=NAME), --template TEXT (also --template=TEXT; read here, so that a malformed one is
-// refused before any picker shows), --clipboard, --help (-h), --version (-V, -v). The toolkit's own options
+// refused before any picker shows), --clipboard, --palette NAME, --export-palette NAME with --to
+// FORMAT (gpl, ase, css, json or a --format name), --contrast COLOR COLOR, --help (-h), --version
+// (-V, -v). The toolkit's own options
 // (-platform NAME, -display NAME, -style NAME, ...) are passed over: the application object takes
 // them. No other arguments: the main window. --format and --clipboard need --pick; anything else,
 // any other one-dash option included, is an error.
@@ -58,8 +64,13 @@ QString CommandLineUsage();
 // otherwise the command makes one where it needs it.
 //
 // --contrast: prints the report and returns 0; it needs no display and reads no settings.
+//
+// --export-palette: writes the stored palette to standard output in its format; 0, or 2 with one
+// line on standard error when the palette is unknown or cannot be read.
+//
 // --pick: reads the settings (never writes them), shows the picker, prints the colour with a
 // newline and returns 0; 1 when the pick is cancelled, 2 on a failure, with one line on standard
-// error. --clipboard also puts the colour on the clipboard, which stays available after the
-// command has returned (see PickCommand.cpp).
+// error. --palette adds the colour to that stored palette (made when missing; a colour already
+// there is not added twice); a palette that cannot be read or written is a failure. --clipboard also puts the colour on
+// the clipboard, which stays available after the command has returned (see PickCommand.cpp).
 int RunCommand(const TCommandLine& Command, int& Argc, char** Argv, bool AppExists);

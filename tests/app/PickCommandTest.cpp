@@ -73,6 +73,57 @@ TEST(CommandLine, ReadsTheOptionsAndRefusesEverythingElse)
     }
 }
 
+TEST(CommandLine, PaletteOptions)
+{
+    using C = TCommandLine;
+    struct {
+        QStringList Arguments;
+        C::TMode Mode;
+        QString Palette = {}, Export = {};
+        TPaletteFormat Format = TPaletteFormat::Gpl;
+        TNotation Notation = TNotation::HTMLHash;
+    } const cases[] = {
+        {{"--pick", "--palette", "Brand"}, C::cmPick, "Brand"},
+        {{"--palette=My colours", "--pick", "--format", "rgb"}, C::cmPick, "My colours"},
+        {{"--export-palette", "Brand", "--to", "ase"}, C::cmExportPalette, "", "Brand", TPaletteFormat::Ase},
+        {{"--to=JSON", "--export-palette=B"}, C::cmExportPalette, "", "B", TPaletteFormat::Json},
+        {{"--export-palette", "B", "--to", "hsv"},
+         C::cmExportPalette,
+         "",
+         "B",
+         TPaletteFormat::Notation,
+         TNotation::HSVComma},
+        {{"--export-palette", "B", "--to", "gpl"}, C::cmExportPalette, "", "B", TPaletteFormat::Gpl},
+        {{"--export-palette", "B", "--to", "css"}, C::cmExportPalette, "", "B", TPaletteFormat::Css},
+        // Errors: a missing or empty value, an unknown format, options that do not go together.
+        {{"--palette", "B"}, C::cmError},
+        {{"--pick", "--palette"}, C::cmError},
+        {{"--pick", "--palette="}, C::cmError},
+        {{"--export-palette", "B"}, C::cmError},
+        {{"--to", "gpl"}, C::cmError},
+        {{"--export-palette", "B", "--to", "gimp"}, C::cmError},
+        {{"--export-palette", "B", "--to"}, C::cmError},
+        {{"--export-palette", "B", "--to", "gpl", "--pick"}, C::cmError},
+        {{"--export-palette", "B", "--to", "gpl", "--format", "rgb"}, C::cmError},
+    };
+    for (const auto& c : cases) {
+        const TCommandLine r = ParseCommandLine(c.Arguments);
+        const std::string args = c.Arguments.join(u' ').toStdString();
+        EXPECT_EQ(r.Mode, c.Mode) << args;
+        if (c.Mode == C::cmError) {
+            EXPECT_FALSE(r.Error.isEmpty()) << args;
+            continue;
+        }
+        EXPECT_EQ(r.Palette, c.Palette) << args;
+        EXPECT_EQ(r.ExportPalette, c.Export) << args;
+        if (c.Mode == C::cmExportPalette) {
+            EXPECT_EQ(r.ExportFormat.Format, c.Format) << args;
+            if (c.Format == TPaletteFormat::Notation)
+                EXPECT_EQ(r.ExportFormat.Notation, c.Notation) << args;
+        }
+    }
+}
+
 TEST(CommandLine, EveryFormatHasItsName)
 {
     const std::pair<const char*, TNotation> names[] = {{"html", TNotation::HTML},
@@ -123,7 +174,7 @@ TEST(CommandLine, TemplatesAreReadBeforeThePick)
         {{"--pick", "--template=\u00e9%"},
          "template: incomplete placeholder '%' at column 2 (the end of the template)"},
         {{"--pick", "--template"}, "--template needs a template"},
-        {{"--template", "%r"}, "--format, --template and --clipboard go with --pick"},
+        {{"--template", "%r"}, "--format, --template, --clipboard and --palette go with --pick"},
         {{"--pick", "--template", "%r", "--format", "rgb"}, "--format and --template exclude each other"},
     };
     for (const auto& [arguments, message] : wrong) {

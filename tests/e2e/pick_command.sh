@@ -7,13 +7,17 @@
 # print nothing; a wrong option exits 2 with the usage, also without a display; the detached
 # clipboard child keeps none of the caller's descriptors nor its folder, also with a toolkit
 # option; the settings file is read, never written, and each picked colour joins the recent
-# colours in their own file beside it.
+# colours in their own file beside it. --pick --palette makes the palette and adds each colour
+# once; --export-palette writes it in every format, without a display; an unknown palette or
+# format, or a palette file that cannot be read, is one line on standard error and status 2.
 # Then, at scale factors 1 and 2, a black and white checkerboard: the keys 1, 3, 5, 9 and the
 # wheel average 1x1 .. 9x9 device pixels, also at the corner of the screen.
 source "$TINTORA_SOURCE/tests/e2e/lib.sh" || exit 1
 
 e2e_start_xvfb 640x480x24 -noreset
 APP_DIR=$(e2e_workdir)
+# Palettes go to a folder of this test's own; nothing may appear there but what --palette asks for.
+export XDG_DATA_HOME="$E2E_TMP/data"
 SCALE=1
 PICK_PID=""
 
@@ -193,6 +197,69 @@ expect_pick "--template= with --clipboard" "vec3(0.816, 0.878, 0.941) #d0e0f0"
 [ "$(clipboard)" = "vec3(0.816, 0.878, 0.941) #d0e0f0" ] || e2e_fail "clipboard after --template: '$(clipboard)'"
 echo "something else" | xclip -i -selection clipboard
 wait_for "the clipboard server did not end after --template" server_gone
+
+# Palettes. No pick so far made the palettes folder.
+[ ! -e "$XDG_DATA_HOME" ] || e2e_fail "the picks without --palette made $XDG_DATA_HOME"
+PALETTES="$XDG_DATA_HOME/tintora/palettes"
+PNAME='Brand; "web"'
+start_pick --pick --palette "$PNAME" --format rgb
+xdotool mousemove 301 157 click 1
+expect_pick "--pick --palette, first colour" "$DARK"
+start_pick --pick --format rgb --palette="$PNAME"
+xdotool mousemove 300 157 click 1
+expect_pick "--pick --palette, second colour" "$LIGHT"
+start_pick --pick --palette "$PNAME" --format rgb
+xdotool mousemove 301 157 click 1
+expect_pick "--pick --palette, the first colour again" "$DARK"
+[ "$(ls -A "$PALETTES")" = 'Brand; "web".gpl' ] || e2e_fail "palettes folder: $(ls -A "$PALETTES")"
+printf 'GIMP Palette\nName: Brand; "web"\n#\n 18  52  86\t\n208 224 240\t\n' >"$E2E_TMP/want.gpl"
+cmp -s "$PALETTES/$PNAME.gpl" "$E2E_TMP/want.gpl" || e2e_fail "the palette file: $(cat -A "$PALETTES/$PNAME.gpl")"
+# export_palette NAME FORMAT: --export-palette without any display; sets RC, OUT (a file), ERR.
+export_palette() {
+  (cd "$APP_DIR" && env -u DISPLAY -u WAYLAND_DISPLAY ./tintora --export-palette "$1" --to "$2" \
+    >"$E2E_TMP/out" 2>"$E2E_TMP/err") && RC=0 || RC=$?
+  OUT="$E2E_TMP/out"
+  ERR=$(cat "$E2E_TMP/err")
+}
+while read -r format expected; do
+  export_palette "$PNAME" "$format"
+  [ "$RC" = 0 ] && [ -z "$ERR" ] || e2e_fail "--export-palette --to $format: status $RC, stderr '$ERR'"
+  [ "$(cat "$OUT")" = "$(printf '%b' "$expected")" ] || e2e_fail "--export-palette --to $format: $(cat -A "$OUT")"
+done <<'EOF'
+gpl GIMP Palette\nName: Brand; "web"\n#\n 18  52  86\t\n208 224 240\t
+json [\n  {"name": "", "hex": "#123456", "rgb": [18, 52, 86]},\n  {"name": "", "hex": "#d0e0f0", "rgb": [208, 224, 240]}\n]
+css :root {\n  --color: #123456;\n  --color-2: #d0e0f0;\n}
+html-hash #123456\n#D0E0F0
+css-rgb rgb(18,52,86)\nrgb(208,224,240)
+EOF
+# The swatch exchange file, byte by byte: "ASEF", version 1.0, 2 blocks; each a colour entry of
+# 22 bytes: an empty name (its terminator alone), "RGB ", three big-endian floats (n / 255), type 2.
+want_ase="41534546000100000000000200010000001600010000524742203d9090913e50d0d13eacacad0002"
+want_ase+="00010000001600010000524742203f50d0d13f60e0e13f70f0f10002"
+export_palette "$PNAME" ase
+[ "$RC" = 0 ] || e2e_fail "--export-palette --to ase: status $RC, stderr '$ERR'"
+[ "$(od -An -tx1 -v "$OUT" | tr -d ' \n')" = "$want_ase" ] ||
+  e2e_fail "--export-palette --to ase: $(od -An -tx1 -v "$OUT" | tr -d '\n')"
+# Failures: one line on standard error, status 2, nothing on standard output.
+printf 'junk\n' >"$PALETTES/Broken.gpl"
+for name in Nope Broken; do
+  export_palette "$name" gpl
+  [ "$RC" = 2 ] && [ ! -s "$OUT" ] && [ "$(grep -c . <<<"$ERR")" = 1 ] ||
+    e2e_fail "--export-palette $name: status $RC, stderr '$ERR'"
+done
+export_palette Nope gpl
+grep -q "^tintora: no palette named 'Nope'" <<<"$ERR" || e2e_fail "an unknown palette: '$ERR'"
+export_palette Broken gpl
+grep -q "^tintora: cannot read palette 'Broken': not a GIMP palette" <<<"$ERR" || e2e_fail "a broken palette: '$ERR'"
+export_palette "$PNAME" gimp
+[ "$RC" = 2 ] && [ ! -s "$OUT" ] && grep -q "^tintora: unknown palette format 'gimp'" <<<"$ERR" ||
+  e2e_fail "--to gimp: status $RC, stderr '$ERR'"
+# A pick into a palette that cannot be read: status 2, the palette file untouched.
+start_pick --pick --palette Broken --format rgb
+xdotool mousemove 301 157 click 1
+finish_pick "--pick --palette Broken"
+[ "$RC" = 2 ] && [ -z "$OUT" ] || e2e_fail "--pick --palette Broken: status $RC, printed '$OUT'"
+[ "$(cat "$PALETTES/Broken.gpl")" = junk ] || e2e_fail "--pick --palette Broken changed the file"
 
 # --clipboard: the command returns at once, the clipboard keeps the text until another program
 # takes the clipboard over, and then the process that served it ends.
