@@ -195,13 +195,6 @@ bool BringsBack(TCss4Space Space, const TCss4Components& t, const TColorRGBInt& 
 
 } // namespace
 
-double LinearToSRGB(double c) noexcept
-{
-    const double a = std::abs(c);
-    const double v = a <= 0.0031308 ? a * 12.92 : 1.055 * std::pow(a, 1.0 / 2.4) - 0.055;
-    return c < 0 ? -v : v;
-}
-
 TColorLab LinearRGBToLab(double R, double G, double B) noexcept
 {
     double x, y, z, X, Y, Z;

@@ -39,8 +39,6 @@ void LinearRGBToLinearP3(double R, double G, double B, double& PR, double& PG, d
 void LinearP3ToLinearRGB(double PR, double PG, double PB, double& R, double& G, double& B) noexcept;
 // OKLab back to linear sRGB (unclamped).
 void OKLabToLinearRGB(double L, double a, double b, double& R, double& G, double& B) noexcept;
-// Linear light 0..1 to the sRGB (and display-p3) transfer function's component 0..1.
-double LinearToSRGB(double Linear) noexcept;
 
 // The three printed component texts of a colour in a space, without units ("31.92", not
 // "31.92%"); a grey's hue is "none".

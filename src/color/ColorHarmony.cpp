@@ -32,8 +32,6 @@ TColorRGB OKLabToLinearRGB(const TColorOKLab& Lab) noexcept
             -0.0041960863 * l - 0.7034186147 * m + 1.7076147010 * s};
 }
 
-double LinearToSRGB(double c) noexcept { return c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1.0 / 2.4) - 0.055; }
-
 bool OKLCHInGamut(const TColorOKLCH& LCH) noexcept
 {
     const TColorRGB rgb = OKLabToLinearRGB(OKLCHToOKLab(LCH));

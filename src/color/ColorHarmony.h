@@ -13,8 +13,6 @@
 // OKLCH back to OKLab, and OKLab to linear-light sRGB (components may lie outside 0..1).
 TColorOKLab OKLCHToOKLab(const TColorOKLCH& LCH) noexcept;
 TColorRGB OKLabToLinearRGB(const TColorOKLab& Lab) noexcept;
-// The sRGB transfer function: linear light 0..1 to a component 0..1.
-double LinearToSRGB(double Linear) noexcept;
 
 // True when the colour lies inside sRGB (each linear component within 0..1, give or take 1e-9).
 bool OKLCHInGamut(const TColorOKLCH& LCH) noexcept;

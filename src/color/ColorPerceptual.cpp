@@ -5,6 +5,13 @@
 
 double SRGBToLinear(double c) noexcept { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
 
+double LinearToSRGB(double c) noexcept
+{
+    const double a = std::abs(c);
+    const double v = a <= 0.0031308 ? a * 12.92 : 1.055 * std::pow(a, 1.0 / 2.4) - 0.055;
+    return c < 0 ? -v : v;
+}
+
 TColorOKLab LinearRGBToOKLab(double R, double G, double B) noexcept
 {
     // Linear sRGB to the cone responses (LMS).

@@ -18,6 +18,9 @@ struct TColorOKLCH {
 
 // The sRGB transfer function removed: a component 0..1 as linear light 0..1.
 double SRGBToLinear(double Component) noexcept;
+// The sRGB (and display-p3) transfer function: linear light to a component 0..1, odd about zero
+// so that out-of-gamut values keep their sign.
+double LinearToSRGB(double Linear) noexcept;
 
 TColorOKLab LinearRGBToOKLab(double R, double G, double B) noexcept;
 TColorOKLab ColorToOKLab(TColor Color) noexcept; // the three low bytes as sRGB
