@@ -1,6 +1,7 @@
 // The main window (see MainForm.h): its widget kit (the edits, the buttons, the panels, the swatch
-// and what assistive technology sees of it), the fixed layout and tab order, the selection hub and
-// the field commits, the swatch menu and the colour dialog. Colour computations live in src/color.
+// and what assistive technology sees of it), the fixed layout and tab order, the wiring of the
+// controls to the selection model (ColorSelection.h) and the repaint from it, the swatch menu and
+// the colour dialog. The window computes no colour: the model and src/color do.
 #include "mainwindow/MainForm.h"
 
 #include <cstdint>
@@ -108,8 +109,6 @@ QColor ToQColor(TColor Color)
 TColor FromQColor(const QColor& Color) { return RGBIntToColor(TColorRGBInt{Color.red(), Color.green(), Color.blue()}); }
 
 // Reads an edit's text by the whole-number rule.
-bool ReadInt(const TMainEdit* Edit, std::int32_t& Value) { return TryStrToInt(Utf8(Edit->text()), Value); }
-
 constexpr int KeyEnter = 13;
 constexpr int KeyEscape = 27;
 
@@ -413,6 +412,9 @@ TFormMain::TFormMain(QWidget* Parent)
     CreateControls();
     SetTabOrder();
     SetAccessibleNames();
+    // The window repaints from the selection model and copies what it gives.
+    FSelection.OnChange = [this] { ShowSelection(); };
+    FSelection.OnCopy = [this](const std::string& Text) { CopyText(Text); };
 
     HelpMenu = new THelpMenu(this, BB_About);
     connect(BB_About, &QPushButton::clicked, HelpMenu, [this] { HelpMenu->BB_AboutClick(); });
@@ -434,6 +436,9 @@ TFormMain::~TFormMain()
     }
     if (FSpectrumPivot)
         FSpectrumPivot->SetOnColorSelect(nullptr);
+    FSelection.OnChange = nullptr;
+    FSelection.OnSpectrum = nullptr;
+    FSelection.OnCopy = nullptr;
     // The controls point at the pivot: they go before it does.
     delete Spectrum;
     delete SpectrumBase;
@@ -579,26 +584,26 @@ void TFormMain::CreateControls()
 
     for (TMainEdit* e : {Edit_RGB_R, Edit_RGB_G, Edit_RGB_B}) {
         e->OnExit = [this] { Edit_RGB_Exit(); };
-        e->OnKeyDown = [this, e](int& key) { NumericKeyDown(e, key, &TFormMain::ApplyRGB); };
+        e->OnKeyDown = [this, e](int& key) { NumericKeyDown(e, key, TFieldGroup::RGB); };
     }
     for (TMainEdit* e : {Edit_HLS_H, Edit_HLS_L, Edit_HLS_S}) {
         e->OnExit = [this] { Edit_HLS_Exit(); };
-        e->OnKeyDown = [this, e](int& key) { NumericKeyDown(e, key, &TFormMain::ApplyHLS); };
+        e->OnKeyDown = [this, e](int& key) { NumericKeyDown(e, key, TFieldGroup::HLS); };
     }
     for (TMainEdit* e : {Edit_HSV_H, Edit_HSV_S, Edit_HSV_V}) {
         e->OnExit = [this] { Edit_HSV_Exit(); };
-        e->OnKeyDown = [this, e](int& key) { NumericKeyDown(e, key, &TFormMain::ApplyHSV); };
+        e->OnKeyDown = [this, e](int& key) { NumericKeyDown(e, key, TFieldGroup::HSV); };
     }
     for (TMainEdit* e : {Edit_CMYK_C, Edit_CMYK_M, Edit_CMYK_Y, Edit_CMYK_K}) {
         e->OnExit = [this] { Edit_CMYK_Exit(); };
-        e->OnKeyDown = [this, e](int& key) { NumericKeyDown(e, key, &TFormMain::ApplyCMYK); };
+        e->OnKeyDown = [this, e](int& key) { NumericKeyDown(e, key, TFieldGroup::CMYK); };
     }
     Edit_WebHex->OnExit = [this] { Edit_WebHexExit(); };
-    Edit_WebHex->OnKeyPress = [this](int& key) { TextKeyPress(key, &TFormMain::ApplyWebHex); };
+    Edit_WebHex->OnKeyPress = [this](int& key) { TextKeyPress(key, TFieldGroup::WebHex); };
     Edit_Hex->OnExit = [this] { Edit_HexExit(); };
-    Edit_Hex->OnKeyPress = [this](int& key) { TextKeyPress(key, &TFormMain::ApplyHex); };
+    Edit_Hex->OnKeyPress = [this](int& key) { TextKeyPress(key, TFieldGroup::Hex); };
     Edit_CSS->OnExit = [this] { Edit_CSSExit(); };
-    Edit_CSS->OnKeyPress = [this](int& key) { TextKeyPress(key, &TFormMain::ApplyCSS); };
+    Edit_CSS->OnKeyPress = [this](int& key) { TextKeyPress(key, TFieldGroup::CSS); };
 
     auto radio = [this](const char* name, int x, int y) {
         auto* r = new QRadioButton(this);
@@ -645,7 +650,6 @@ void TFormMain::SetTabOrder()
 
 void TFormMain::CreateSpectrumControls()
 {
-    UsingColorA = true;
     FSpectrumPivot = std::make_unique<TSpectrumPivot>();
     // No listeners and no handler yet: this only stores the start colour.
     FSpectrumPivot->SetColor(ColorToHSV(SelectedColor));
@@ -664,6 +668,7 @@ void TFormMain::CreateSpectrumControls()
     SpectrumBase->setGeometry(Panel_Base->contentsRect());
 
     FSpectrumPivot->SetOnColorSelect([this](const TColorHSV& HSV) { SelectColorSpectrum(HSV); });
+    FSelection.OnSpectrum = [this](const TColorHSV& HSV) { FSpectrumPivot->SetColor(HSV); };
     // The pivot notifies in list order: the base bar first, then the field.
     FSpectrumPivot->Listeners().push_back(SpectrumBase);
     FSpectrumPivot->Listeners().push_back(Spectrum);
@@ -721,79 +726,34 @@ void TFormMain::closeEvent(QCloseEvent* Event)
 // ---------------------------------------------------------------------------------------------
 // The selection hub and its ways in
 
-void TFormMain::SelectColor(const TColorRGB& RGB, bool UpdateSpectrum)
-{
-    // 1. The colour in every model, 2. as whole numbers, 3. packed.
-    const TColorHLS hls = RGBToHLS(RGB);
-    const TColorHSV hsv = RGBToHSV(RGB);
-    const TColorCMYK cmyk = RGBToCMYK(RGB);
-    const TColorHLSInt hlsInt = HLSToHLSInt(hls);
-    const TColorHSVInt hsvInt = HSVToHSVInt(hsv);
-    const TColorRGBInt rgbInt = RGBToRGBInt(RGB);
-    const TColorCMYKInt cmykInt = CMYKToCMYKInt(cmyk);
-    const TColor color = RGBIntToColor(rgbInt);
-
-    // 4. Store it, 5. paint the active swatch.
-    SelectedColor = color;
-    (UsingColorA ? Panel_ColorA : Panel_ColorB)->SetColor(color);
-    UpdateSwatchContrast();
-
-    // 6. Every notation field.
-    Edit_RGB_R->SetProgramText(Utf8(IntToStr(rgbInt.R)));
-    Edit_RGB_G->SetProgramText(Utf8(IntToStr(rgbInt.G)));
-    Edit_RGB_B->SetProgramText(Utf8(IntToStr(rgbInt.B)));
-    Edit_HLS_H->SetProgramText(Utf8(IntToStr(hlsInt.H)));
-    Edit_HLS_L->SetProgramText(Utf8(IntToStr(hlsInt.L)));
-    Edit_HLS_S->SetProgramText(Utf8(IntToStr(hlsInt.S)));
-    Edit_HSV_H->SetProgramText(Utf8(IntToStr(hsvInt.H)));
-    Edit_HSV_S->SetProgramText(Utf8(IntToStr(hsvInt.S)));
-    Edit_HSV_V->SetProgramText(Utf8(IntToStr(hsvInt.V)));
-    Edit_CMYK_C->SetProgramText(Utf8(IntToStr(cmykInt.C)));
-    Edit_CMYK_M->SetProgramText(Utf8(IntToStr(cmykInt.M)));
-    Edit_CMYK_Y->SetProgramText(Utf8(IntToStr(cmykInt.Y)));
-    Edit_CMYK_K->SetProgramText(Utf8(IntToStr(cmykInt.K)));
-    Edit_WebHex->SetProgramText(Utf8(ColorToHTML(color, WebColorWithHash)));
-    Edit_Hex->SetProgramText(Utf8(ColorToHex(color)));
-    Edit_CSS->SetProgramText(Utf8(ColorToCSS(color)));
-
-    // 7. The spectrum controls, unless the change came from them. The pivot calls
-    //    SelectColorSpectrum before this returns: a nested pass with UpdateSpectrum false,
-    //    which leaves the fields holding the colour as converted back from HSV.
-    if (UpdateSpectrum)
-        FSpectrumPivot->SetColor(hsv);
-
-    // 8. The clipboard, from the fields as they now stand.
-    if (ColorToClipboard)
-        CopyColorToClipboard();
-}
-
-void TFormMain::SelectColor(TColor AColor) { SelectColor(RGBIntToRGB(ColorToRGBInt(AColor)), true); }
-void TFormMain::SelectColor(const TColorHLS& HLS) { SelectColor(HLSToRGB(HLS), true); }
-void TFormMain::SelectColor(const TColorHSV& HSV) { SelectColor(HSVToRGB(HSV), true); }
-void TFormMain::SelectColor(const TColorCMYK& CMYK) { SelectColor(CMYKToRGB(CMYK), true); }
-void TFormMain::SelectColorSpectrum(const TColorHSV& HSV) { SelectColor(HSVToRGB(HSV), false); }
+void TFormMain::SelectColor(const TColorRGB& RGB, bool UpdateSpectrum) { FSelection.Select(RGB, UpdateSpectrum); }
+void TFormMain::SelectColor(TColor AColor) { FSelection.Select(AColor); }
+void TFormMain::SelectColor(const TColorHLS& HLS) { FSelection.Select(HLS); }
+void TFormMain::SelectColor(const TColorHSV& HSV) { FSelection.Select(HSV); }
+void TFormMain::SelectColor(const TColorCMYK& CMYK) { FSelection.Select(CMYK); }
+void TFormMain::SelectColorSpectrum(const TColorHSV& HSV) { FSelection.SelectFromSpectrum(HSV); }
 void TFormMain::SelectColorCanceled() {}
 
-void TFormMain::CopyColorToClipboard()
+void TFormMain::ShowSelection()
 {
-    TColorFieldTexts fields;
-    fields.RGB_R = Utf8(Edit_RGB_R->text());
-    fields.RGB_G = Utf8(Edit_RGB_G->text());
-    fields.RGB_B = Utf8(Edit_RGB_B->text());
-    fields.HLS_H = Utf8(Edit_HLS_H->text());
-    fields.HLS_L = Utf8(Edit_HLS_L->text());
-    fields.HLS_S = Utf8(Edit_HLS_S->text());
-    fields.HSV_H = Utf8(Edit_HSV_H->text());
-    fields.HSV_S = Utf8(Edit_HSV_S->text());
-    fields.HSV_V = Utf8(Edit_HSV_V->text());
-    fields.CMYK_C = Utf8(Edit_CMYK_C->text());
-    fields.CMYK_M = Utf8(Edit_CMYK_M->text());
-    fields.CMYK_Y = Utf8(Edit_CMYK_Y->text());
-    fields.CMYK_K = Utf8(Edit_CMYK_K->text());
-    fields.WebHex = Utf8(Edit_WebHex->text());
-    fields.Hex = Utf8(Edit_Hex->text());
-    fields.CSS = Utf8(Edit_CSS->text());
-    const QString text = Utf8(ClipboardText(ColorToClipboardFormat, fields));
+    // The active swatch, the swatches' contrast, then every notation field.
+    (FSelection.UsingColorA() ? Panel_ColorA : Panel_ColorB)->SetColor(SelectedColor);
+    UpdateSwatchContrast();
+    const TColorFieldTexts& t = FSelection.Texts();
+    const std::pair<TMainEdit*, const std::string*> fields[] = {
+        {Edit_RGB_R, &t.RGB_R},   {Edit_RGB_G, &t.RGB_G},   {Edit_RGB_B, &t.RGB_B},   {Edit_HLS_H, &t.HLS_H},
+        {Edit_HLS_L, &t.HLS_L},   {Edit_HLS_S, &t.HLS_S},   {Edit_HSV_H, &t.HSV_H},   {Edit_HSV_S, &t.HSV_S},
+        {Edit_HSV_V, &t.HSV_V},   {Edit_CMYK_C, &t.CMYK_C}, {Edit_CMYK_M, &t.CMYK_M}, {Edit_CMYK_Y, &t.CMYK_Y},
+        {Edit_CMYK_K, &t.CMYK_K}, {Edit_WebHex, &t.WebHex}, {Edit_Hex, &t.Hex},       {Edit_CSS, &t.CSS}};
+    for (const auto& [edit, text] : fields)
+        edit->SetProgramText(Utf8(*text));
+}
+
+void TFormMain::CopyColorToClipboard() { CopyText(FSelection.ClipboardCopyText()); }
+
+void TFormMain::CopyText(const std::string& Text)
+{
+    const QString text = Utf8(Text);
     // A selection copies twice (its outer and nested pass, the same text): the clipboard service
     // leaves the text that this program already offers as it is.
     CopyToClipboard(text);
@@ -802,81 +762,33 @@ void TFormMain::CopyColorToClipboard()
 }
 
 // ---------------------------------------------------------------------------------------------
-// Commits of the notation fields
+// Commits of the notation fields: the texts as typed go to the selection model
 
-void TFormMain::ApplyRGB()
+TColorFieldTexts TFormMain::TypedTexts() const
 {
-    TColorRGBInt rgb{};
-    if (!ReadInt(Edit_RGB_R, rgb.R) || !ReadInt(Edit_RGB_G, rgb.G) || !ReadInt(Edit_RGB_B, rgb.B)) {
-        RevertColor();
-        return;
-    }
-    ClampRGBInt(rgb);
-    SelectColor(RGBIntToRGB(rgb), true);
+    TColorFieldTexts t;
+    t.RGB_R = Utf8(Edit_RGB_R->text());
+    t.RGB_G = Utf8(Edit_RGB_G->text());
+    t.RGB_B = Utf8(Edit_RGB_B->text());
+    t.HLS_H = Utf8(Edit_HLS_H->text());
+    t.HLS_L = Utf8(Edit_HLS_L->text());
+    t.HLS_S = Utf8(Edit_HLS_S->text());
+    t.HSV_H = Utf8(Edit_HSV_H->text());
+    t.HSV_S = Utf8(Edit_HSV_S->text());
+    t.HSV_V = Utf8(Edit_HSV_V->text());
+    t.CMYK_C = Utf8(Edit_CMYK_C->text());
+    t.CMYK_M = Utf8(Edit_CMYK_M->text());
+    t.CMYK_Y = Utf8(Edit_CMYK_Y->text());
+    t.CMYK_K = Utf8(Edit_CMYK_K->text());
+    t.WebHex = Utf8(Edit_WebHex->text());
+    t.Hex = Utf8(Edit_Hex->text());
+    t.CSS = Utf8(Edit_CSS->text());
+    return t;
 }
 
-void TFormMain::ApplyHLS()
-{
-    TColorHLSInt hls{};
-    if (!ReadInt(Edit_HLS_H, hls.H) || !ReadInt(Edit_HLS_L, hls.L) || !ReadInt(Edit_HLS_S, hls.S)) {
-        RevertColor();
-        return;
-    }
-    ClampHLSInt(hls);
-    SelectColor(HLSIntToHLS(hls));
-}
+void TFormMain::Apply(TFieldGroup Group) { FSelection.Commit(Group, TypedTexts()); }
 
-void TFormMain::ApplyHSV()
-{
-    TColorHSVInt hsv{};
-    if (!ReadInt(Edit_HSV_H, hsv.H) || !ReadInt(Edit_HSV_S, hsv.S) || !ReadInt(Edit_HSV_V, hsv.V)) {
-        RevertColor();
-        return;
-    }
-    ClampHSVInt(hsv);
-    SelectColor(HSVIntToHSV(hsv));
-}
-
-void TFormMain::ApplyCMYK()
-{
-    TColorCMYKInt cmyk{};
-    if (!ReadInt(Edit_CMYK_C, cmyk.C) || !ReadInt(Edit_CMYK_M, cmyk.M) || !ReadInt(Edit_CMYK_Y, cmyk.Y) ||
-        !ReadInt(Edit_CMYK_K, cmyk.K)) {
-        RevertColor();
-        return;
-    }
-    ClampCMYKInt(cmyk);
-    SelectColor(CMYKIntToCMYK(cmyk));
-}
-
-void TFormMain::ApplyWebHex()
-{
-    TColor color = 0;
-    if (TryHTMLToColor(Utf8(Edit_WebHex->text()), color))
-        SelectColor(color);
-    else
-        RevertColor();
-}
-
-void TFormMain::ApplyHex()
-{
-    TColor color = 0;
-    if (TryHexToColor(Utf8(Edit_Hex->text()), color))
-        SelectColor(color);
-    else
-        RevertColor();
-}
-
-void TFormMain::ApplyCSS()
-{
-    TColor color = 0;
-    if (TryCSSToColor(Utf8(Edit_CSS->text()), color))
-        SelectColor(color);
-    else
-        RevertColor();
-}
-
-void TFormMain::RevertColor() { SelectColor(SelectedColor); }
+void TFormMain::RevertColor() { FSelection.Revert(); }
 
 namespace {
 bool AnyEdited(std::initializer_list<const TMainEdit*> Group)
@@ -891,62 +803,60 @@ bool AnyEdited(std::initializer_list<const TMainEdit*> Group)
 void TFormMain::Edit_RGB_Exit()
 {
     if (AnyEdited({Edit_RGB_R, Edit_RGB_G, Edit_RGB_B}))
-        ApplyRGB();
+        Apply(TFieldGroup::RGB);
 }
 
 void TFormMain::Edit_HLS_Exit()
 {
     if (AnyEdited({Edit_HLS_H, Edit_HLS_L, Edit_HLS_S}))
-        ApplyHLS();
+        Apply(TFieldGroup::HLS);
 }
 
 void TFormMain::Edit_HSV_Exit()
 {
     if (AnyEdited({Edit_HSV_H, Edit_HSV_S, Edit_HSV_V}))
-        ApplyHSV();
+        Apply(TFieldGroup::HSV);
 }
 
 void TFormMain::Edit_CMYK_Exit()
 {
     if (AnyEdited({Edit_CMYK_C, Edit_CMYK_M, Edit_CMYK_Y, Edit_CMYK_K}))
-        ApplyCMYK();
+        Apply(TFieldGroup::CMYK);
 }
 
 void TFormMain::Edit_WebHexExit()
 {
     if (Edit_WebHex->Edited())
-        ApplyWebHex();
+        Apply(TFieldGroup::WebHex);
 }
 
 void TFormMain::Edit_HexExit()
 {
     if (Edit_Hex->Edited())
-        ApplyHex();
+        Apply(TFieldGroup::Hex);
 }
 
 void TFormMain::Edit_CSSExit()
 {
     if (Edit_CSS->Edited())
-        ApplyCSS();
+        Apply(TFieldGroup::CSS);
 }
 
 bool TFormMain::StepEditValue(TMainEdit* Edit, bool Up)
 {
-    std::int32_t value = 0;
-    if (!ReadInt(Edit, value))
+    std::string stepped;
+    if (!TColorSelection::Step(Utf8(Edit->text()), Up, stepped))
         return false;
-    // Not clamped and not committed; the next commit clamps. Wraps like 32-bit arithmetic.
-    const auto stepped = static_cast<std::int32_t>(static_cast<std::uint32_t>(value) + (Up ? 1u : ~0u));
-    Edit->setText(Utf8(IntToStr(stepped)));
+    Edit->setText(Utf8(stepped));
     return true;
 }
 
-void TFormMain::NumericKeyDown(TMainEdit* Edit, int& Key, void (TFormMain::*Apply)())
+void TFormMain::NumericKeyDown(TMainEdit* Edit, int& Key, TFieldGroup Group)
 {
     switch (Key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        (this->*Apply)();
+        Apply(Group);
         break;
     case Qt::Key_Escape:
         RevertColor();
@@ -961,10 +871,10 @@ void TFormMain::NumericKeyDown(TMainEdit* Edit, int& Key, void (TFormMain::*Appl
     }
 }
 
-void TFormMain::TextKeyPress(int& Key, void (TFormMain::*Apply)())
+void TFormMain::TextKeyPress(int& Key, TFieldGroup Group)
 {
     if (Key == KeyEnter)
-        (this->*Apply)();
+        Apply(Group);
     else if (Key == KeyEscape)
         RevertColor();
 }
@@ -1063,12 +973,13 @@ void TFormMain::BB_SettingsClick()
 
 void TFormMain::UpdateWebHexHash()
 {
-    const QString text = Utf8(SetHTMLHash(Utf8(Edit_WebHex->text()), WebColorWithHash));
     // A text nobody edited stays the program's own: the "#" alone does not make it an edit.
-    if (Edit_WebHex->Edited())
-        Edit_WebHex->setText(text);
-    else
-        Edit_WebHex->SetProgramText(text);
+    if (Edit_WebHex->Edited()) {
+        Edit_WebHex->setText(Utf8(SetHTMLHash(Utf8(Edit_WebHex->text()), WebColorWithHash)));
+    } else {
+        FSelection.UpdateWebHexHash();
+        Edit_WebHex->SetProgramText(Utf8(FSelection.Texts().WebHex));
+    }
 }
 
 void TFormMain::CB_HideOnPickClick() { HideOnPick = CB_HideOnPick->isChecked(); }
@@ -1078,17 +989,9 @@ void TFormMain::RB_Base_HClick() { FSpectrumPivot->SetBase(ctbH); }
 void TFormMain::RB_Base_SClick() { FSpectrumPivot->SetBase(ctbS); }
 void TFormMain::RB_Base_VClick() { FSpectrumPivot->SetBase(ctbV); }
 
-void TFormMain::Panel_ColorAMouseDown()
-{
-    UsingColorA = true;
-    SelectColor(Panel_ColorA->Color());
-}
+void TFormMain::Panel_ColorAMouseDown() { FSelection.ActivateSwatch(true); }
 
-void TFormMain::Panel_ColorBMouseDown()
-{
-    UsingColorA = false;
-    SelectColor(Panel_ColorB->Color());
-}
+void TFormMain::Panel_ColorBMouseDown() { FSelection.ActivateSwatch(false); }
 
 // ---------------------------------------------------------------------------------------------
 // Assistive technology

@@ -1,5 +1,7 @@
 // The main window: the command row, the two picking options, the spectrum controls in their
-// panels, the two swatches and the sixteen notation fields, kept in step by one selection hub.
+// panels, the two swatches and the sixteen notation fields, kept in step by one selection model
+// (TColorSelection, ColorSelection.h): the controls forward their events to it and the window
+// repaints from it.
 #pragma once
 
 #include <functional>
@@ -11,6 +13,7 @@
 
 #include <vector>
 
+#include "mainwindow/ColorSelection.h"
 #include "settings/RecentColors.h"
 #include "color/ColorFormats.h"
 #include "color/ColorModel.h"
@@ -105,13 +108,16 @@ private:
 
 class TFormMain : public QWidget {
     Q_OBJECT
+    // First, so that the members below may refer to it.
+    TColorSelection FSelection;
+
 public:
     explicit TFormMain(QWidget* Parent = nullptr);
     ~TFormMain() override;
 
-    // The selection hub: stores the colour, paints the active swatch, rewrites the sixteen
-    // fields, pushes the colour into the pivot when UpdateSpectrum is true and copies it to
-    // the clipboard when that option is on.
+    // The selection hub (TColorSelection::Select): stores the colour, paints the active swatch,
+    // rewrites the sixteen fields, pushes the colour into the pivot when UpdateSpectrum is true
+    // and copies it to the clipboard when that option is on.
     void SelectColor(const TColorRGB& RGB, bool UpdateSpectrum);
     // The other ways in; each runs the hub with UpdateSpectrum true.
     void SelectColor(TColor AColor);
@@ -124,7 +130,7 @@ public:
     void SelectColorCanceled();
 
     // Places the current colour on the clipboard in the chosen format, built from the texts
-    // that the notation fields hold at this moment.
+    // that the selection model last wrote into the notation fields.
     void CopyColorToClipboard();
     // How many times CopyColorToClipboard has copied the colour since the window was made (a copy
     // of the text that this program already offers on the clipboard leaves the clipboard alone).
@@ -135,8 +141,10 @@ public:
     void HideMainFormForPick();
     void RestoreMainFormAfterPick();
 
-    // Which swatch is active: true for swatch A, false for swatch B.
-    bool UsingColorA = true;
+    // The selection model that the window shows.
+    const TColorSelection& Selection() const { return FSelection; }
+    // Which swatch is active: true for swatch A, false for swatch B (the model's).
+    const bool& UsingColorA = FSelection.UsingColorARef();
 
     TSpectrumPivot* SpectrumPivot() const { return FSpectrumPivot.get(); }
     TSpectrum* Spectrum = nullptr;
@@ -233,21 +241,21 @@ private:
     void Edit_HexExit();
     void Edit_CSSExit();
     // The numeric groups share one key-down rule and the text fields one key-press rule;
-    // Apply is the group's commit.
-    void NumericKeyDown(TMainEdit* Edit, int& Key, void (TFormMain::*Apply)());
-    void TextKeyPress(int& Key, void (TFormMain::*Apply)());
+    // Group is the field group that Enter commits.
+    void NumericKeyDown(TMainEdit* Edit, int& Key, TFieldGroup Group);
+    void TextKeyPress(int& Key, TFieldGroup Group);
 
     // Commits and their helpers.
-    void ApplyRGB();
-    void ApplyHLS();
-    void ApplyHSV();
-    void ApplyCMYK();
-    void ApplyWebHex();
-    void ApplyHex();
-    void ApplyCSS();
     void RevertColor();
     bool StepEditValue(TMainEdit* Edit, bool Up);
     void UpdateWebHexHash();
+    // The model's change: the active swatch, the contrast and the sixteen fields repainted.
+    void ShowSelection();
+    // A copy the model asks for: through the clipboard service, counted and announced.
+    void CopyText(const std::string& Text);
+    // The sixteen texts as they stand in the fields, typed or not.
+    TColorFieldTexts TypedTexts() const;
+    void Apply(TFieldGroup Group);
 
     std::unique_ptr<TSpectrumPivot> FSpectrumPivot;
     // From the start of a screen pick to its end; a close request meanwhile waits for the end.
