@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "mainwindow/ColorSelection.h"
+#include "mainwindow/MainWidgets.h"
 #include "settings/RecentColors.h"
 #include "color/ColorFormats.h"
 #include "color/ColorModel.h"
@@ -28,83 +29,6 @@ class THelpMenu;
 class TSpectrum;
 class TSpectrumBase;
 class TSpectrumPivot;
-
-// An edit of the main window. Besides QLineEdit's own behaviour it offers:
-// - NumbersOnly: typed characters other than the digits 0..9 are refused (pasting is not
-//   filtered, and text set by the program is never filtered);
-// - MaxLength: limits what the user types or pastes, never text set by the program (so a
-//   stepped value such as "1000" is shown whole). A key typed at the limit is refused; pasted
-//   text (Ctrl+V, Shift+Insert, the context menu, the middle button) is cut to its first line
-//   and then to the room that MaxLength leaves, as a single-line edit of the platform does;
-// - three hooks: OnExit when the focus moves to another control of the window, OnKeyDown with
-//   the key code before the edit sees the key (setting it to 0 swallows the key), OnKeyPress
-//   with the typed character (13 for Enter, 27 for Escape; setting it to 0 swallows it).
-class TMainEdit : public QLineEdit {
-    Q_OBJECT
-public:
-    explicit TMainEdit(QWidget* Parent);
-
-    void SetNumbersOnly(bool Value) { FNumbersOnly = Value; }
-    bool NumbersOnly() const { return FNumbersOnly; }
-    void SetMaxLength(int Value);
-    int MaxLength() const { return FMaxLength; }
-
-    std::function<void()> OnExit;
-    std::function<void(int& Key)> OnKeyDown;
-    std::function<void(int& Key)> OnKeyPress;
-
-    // Inserts text as pasted: its first line, as much of it as fits, in place of the selection.
-    void PasteText(const QString& Text);
-
-    // Sets the text as the program's own: Edited stays false until the text differs from it.
-    void SetProgramText(const QString& Text);
-    bool Edited() const { return text() != FProgramText; }
-
-protected:
-    void keyPressEvent(QKeyEvent* Event) override;
-    void focusOutEvent(QFocusEvent* Event) override;
-    void contextMenuEvent(QContextMenuEvent* Event) override;
-    void mouseReleaseEvent(QMouseEvent* Event) override;
-
-private:
-    bool FNumbersOnly = false;
-    int FMaxLength = 32767;
-    QString FProgramText;
-};
-
-// A panel of the main window: a plain area in one colour, optionally framed, that reports
-// mouse presses. Used for the two swatches, their container and the spectrum hosts. A panel
-// that reports presses (a swatch) is a button to assistive technology, whose press action is a
-// left-button press, and its accessible value is its colour ("#RRGGBB").
-class TMainPanel : public QFrame {
-    Q_OBJECT
-public:
-    explicit TMainPanel(QWidget* Parent);
-
-    TColor Color() const { return FColor; }
-    void SetColor(TColor Value);
-
-    // A flat two-pixel bevel around the client area (the swatch container).
-    void SetFlatBevel(bool Value);
-
-    // The active swatch: checked to assistive technology.
-    bool Active() const { return FActive; }
-    void SetActive(bool Value);
-
-    std::function<void(Qt::MouseButton Button)> OnMouseDown;
-    // A request for the panel's menu (the right button, the menu key), at a global position.
-    std::function<void(const QPoint& GlobalPos)> OnContextMenu;
-
-protected:
-    void mousePressEvent(QMouseEvent* Event) override;
-    void contextMenuEvent(QContextMenuEvent* Event) override;
-    void paintEvent(QPaintEvent* Event) override;
-
-private:
-    TColor FColor = 0xFFFFFF;
-    bool FFlatBevel = false;
-    bool FActive = false;
-};
 
 class TFormMain : public QWidget {
     Q_OBJECT
