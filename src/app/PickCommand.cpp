@@ -260,7 +260,6 @@ int RunPick(const TCommandLine& Command)
     }
     if (Command.Clipboard)
         CopyToClipboard(text); // after the desktop's own picker; a text already offered stays
-
     Report(0, text);
     if (Command.Clipboard)
         ServeClipboard(ClipboardServeMs);

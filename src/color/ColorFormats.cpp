@@ -247,13 +247,12 @@ std::string ClipboardText(TColorFormat Format, const TColorFieldTexts& f)
     }
 }
 
-TColorFieldTexts SelectedFieldTexts(TColor Color, bool WithHash)
+TColorFieldTexts ColorFieldTexts(const TColorRGB& RGB, bool WithHash)
 {
-    const TColorRGB rgb = HSVToRGB(RGBToHSV(RGBIntToRGB(ColorToRGBInt(Color))));
-    const TColorRGBInt rgbInt = RGBToRGBInt(rgb);
-    const TColorHLSInt hls = HLSToHLSInt(RGBToHLS(rgb));
-    const TColorHSVInt hsv = HSVToHSVInt(RGBToHSV(rgb));
-    const TColorCMYKInt cmyk = CMYKToCMYKInt(RGBToCMYK(rgb));
+    const TColorRGBInt rgbInt = RGBToRGBInt(RGB);
+    const TColorHLSInt hls = HLSToHLSInt(RGBToHLS(RGB));
+    const TColorHSVInt hsv = HSVToHSVInt(RGBToHSV(RGB));
+    const TColorCMYKInt cmyk = CMYKToCMYKInt(RGBToCMYK(RGB));
     const TColor color = RGBIntToColor(rgbInt);
     TColorFieldTexts f;
     f.RGB_R = IntToStr(rgbInt.R);
@@ -273,6 +272,11 @@ TColorFieldTexts SelectedFieldTexts(TColor Color, bool WithHash)
     f.Hex = ColorToHex(color);
     f.CSS = ColorToCSS(color);
     return f;
+}
+
+TColorFieldTexts SelectedFieldTexts(TColor Color, bool WithHash)
+{
+    return ColorFieldTexts(HSVToRGB(RGBToHSV(RGBIntToRGB(ColorToRGBInt(Color)))), WithHash);
 }
 
 const TNotationInfo Notations[19] = {

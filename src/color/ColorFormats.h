@@ -64,6 +64,10 @@ struct TColorFieldTexts {
 // The clipboard text of a format, built from the field texts as they stand.
 std::string ClipboardText(TColorFormat Format, const TColorFieldTexts& Fields);
 
+// The sixteen texts of one pass of the main window's selection for the colour RGB: the whole
+// numbers of each model computed from RGB itself, the three codes from RGB as packed.
+TColorFieldTexts ColorFieldTexts(const TColorRGB& RGB, bool WithHash);
+
 // The sixteen texts that the main window's fields hold after a colour has been selected as a
 // TColor: the pass from the colour itself and the nested one from the colour as converted to
 // HSV and back, whose whole numbers are the ones that stay.

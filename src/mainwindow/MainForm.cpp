@@ -1,13 +1,13 @@
-// The main window (see MainForm.h): its widget kit (the edits, the buttons, the panels, the swatch
-// and what assistive technology sees of it), the fixed layout and tab order, the selection hub and
-// the field commits, the swatch menu and the colour dialog. Colour computations live in src/color.
+// The main window (see MainForm.h): the fixed layout of its controls (MainWidgets.h) and the tab
+// order, the wiring of the
+// controls to the selection model (ColorSelection.h) and the repaint from it, the swatch menu and
+// the colour dialog. The window computes no colour: the model and src/color do.
 #include "mainwindow/MainForm.h"
 
 #include <cstdint>
 #include <exception>
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -24,14 +24,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QProxyStyle>
-#include <QStyleOption>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
-#include <QValidator>
 
 #include "about/HelpMenu.h"
 #include "settings/Settings.h"
@@ -46,49 +43,6 @@
 TFormMain* FormMain = nullptr;
 
 namespace {
-
-// Refuses user edits that would make the text longer than the limit. QLineEdit applies a
-// validator only to what the user types or pastes, so text set by the program may be longer.
-class TMaxLengthValidator : public QValidator {
-public:
-    TMaxLengthValidator(int MaxLength, QObject* Parent) : QValidator(Parent), FMaxLength(MaxLength) {}
-    State validate(QString& Input, int&) const override { return Input.size() > FMaxLength ? Invalid : Acceptable; }
-
-private:
-    int FMaxLength;
-};
-
-// A command button. Besides Space it clicks on Return and on the keypad's Enter while it has the
-// focus, and it never becomes a default button: Enter typed in a field stays the field's.
-class TMainButton : public QPushButton {
-public:
-    using QPushButton::QPushButton;
-
-protected:
-    void keyPressEvent(QKeyEvent* Event) override
-    {
-        const bool enter = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
-        if (enter && (Event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            Event->accept();
-            if (!Event->isAutoRepeat())
-                click();
-            return;
-        }
-        QPushButton::keyPressEvent(Event);
-    }
-};
-
-// The "Paste" item of a line edit's standard context menu: its text is the edit's own translated
-// caption, a tab and the shortcut.
-QAction* PasteAction(const QMenu* Menu)
-{
-    const QString caption = QLineEdit::tr("&Paste");
-    for (QAction* action : Menu->actions()) {
-        if (action->text().section(QLatin1Char('\t'), 0, 0) == caption)
-            return action;
-    }
-    return nullptr;
-}
 
 QIcon LoadIcon(const QString& Path)
 {
@@ -107,293 +61,7 @@ QColor ToQColor(TColor Color)
 
 TColor FromQColor(const QColor& Color) { return RGBIntToColor(TColorRGBInt{Color.red(), Color.green(), Color.blue()}); }
 
-// Reads an edit's text by the whole-number rule.
-bool ReadInt(const TMainEdit* Edit, std::int32_t& Value) { return TryStrToInt(Utf8(Edit->text()), Value); }
-
-constexpr int KeyEnter = 13;
-constexpr int KeyEscape = 27;
-
-// The application's style, except that an edit's panel is a plain fill with a one-pixel frame.
-// The sixteen fields are repainted on every step of a drag in the spectrum, and the usual
-// antialiased frame costs more than the rest of an edit's paint.
-class TEditStyle : public QProxyStyle {
-public:
-    TEditStyle() : QProxyStyle(QApplication::style()->name()) {}
-
-    void drawPrimitive(PrimitiveElement Element, const QStyleOption* Option, QPainter* Painter,
-                       const QWidget* Widget) const override
-    {
-        if (Element != PE_PanelLineEdit && Element != PE_FrameLineEdit) {
-            QProxyStyle::drawPrimitive(Element, Option, Painter, Widget);
-            return;
-        }
-        if (Element == PE_PanelLineEdit)
-            Painter->fillRect(Option->rect, Option->palette.base());
-        const bool focused = Option->state.testFlag(State_HasFocus);
-        Painter->setPen(Option->palette.color(focused ? QPalette::Highlight : QPalette::Dark));
-        Painter->setBrush(Qt::NoBrush);
-        Painter->drawRect(Option->rect.adjusted(0, 0, -1, -1));
-    }
-
-    int pixelMetric(PixelMetric Metric, const QStyleOption* Option, const QWidget* Widget) const override
-    {
-        return Metric == PM_DefaultFrameWidth ? 1 : QProxyStyle::pixelMetric(Metric, Option, Widget);
-    }
-};
-
-// One instance for every edit; it lives as long as the application object.
-QStyle* EditStyle()
-{
-    static QPointer<TEditStyle> style;
-    if (!style) {
-        style = new TEditStyle;
-        style->setParent(qApp);
-    }
-    return style;
-}
-
-// What assistive technology reads as a swatch's description: its colour, whether it is the
-// active swatch, then the contrast of the two swatches (its tool tip).
-QString SwatchDescription(const TMainPanel* Panel)
-{
-    return Utf8(ColorToHTML(Panel->Color(), true)) +
-           (Panel->Active() ? QStringLiteral(", the active swatch. ") : QStringLiteral(", not the active swatch. ")) +
-           Panel->toolTip();
-}
-
-// A swatch as assistive technology sees it: a button named by the window (accessible name),
-// whose value is its colour, whose description is SwatchDescription, which is checked while it
-// is the active swatch, and whose press action makes it the active swatch.
-class TSwatchAccessible : public QAccessibleWidget {
-public:
-    explicit TSwatchAccessible(TMainPanel* Panel) : QAccessibleWidget(Panel, QAccessible::Button) {}
-
-    TMainPanel* Panel() const { return static_cast<TMainPanel*>(widget()); }
-
-    QString text(QAccessible::Text T) const override
-    {
-        if (T == QAccessible::Value)
-            return Utf8(ColorToHTML(Panel()->Color(), true));
-        if (T == QAccessible::Description)
-            return SwatchDescription(Panel());
-        return QAccessibleWidget::text(T);
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State st = QAccessibleWidget::state();
-        st.checkable = true;
-        st.checked = Panel()->Active();
-        return st;
-    }
-
-    QStringList actionNames() const override { return {pressAction()}; }
-    void doAction(const QString& Action) override
-    {
-        if (Action == pressAction() && Panel()->OnMouseDown)
-            Panel()->OnMouseDown(Qt::LeftButton);
-    }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
-};
-
-QAccessibleInterface* SwatchAccessibleFactory(const QString& ClassName, QObject* Object)
-{
-    if (ClassName == QLatin1String("TMainPanel"))
-        if (auto* panel = qobject_cast<TMainPanel*>(Object); panel && panel->OnMouseDown)
-            return new TSwatchAccessible(panel);
-    return nullptr;
-}
-
 } // namespace
-
-// ---------------------------------------------------------------------------------------------
-// TMainEdit
-
-TMainEdit::TMainEdit(QWidget* Parent) : QLineEdit(Parent)
-{
-    setAlignment(Qt::AlignCenter);
-    setStyle(EditStyle());
-    setAttribute(Qt::WA_OpaquePaintEvent); // the panel covers every pixel
-}
-
-void TMainEdit::SetMaxLength(int Value)
-{
-    FMaxLength = Value;
-    delete validator();
-    setValidator(new TMaxLengthValidator(Value, this));
-}
-
-void TMainEdit::keyPressEvent(QKeyEvent* Event)
-{
-    if (OnKeyDown) {
-        int key = Event->key();
-        OnKeyDown(key);
-        if (key == 0) {
-            Event->accept();
-            return;
-        }
-    }
-    // The character the key produces; Enter and Escape count as 13 and 27 also when the
-    // platform delivers them without text.
-    int ch = 0;
-    if (!Event->text().isEmpty())
-        ch = Event->text().at(0).unicode();
-    else if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter)
-        ch = KeyEnter;
-    else if (Event->key() == Qt::Key_Escape)
-        ch = KeyEscape;
-    if (ch != 0 && OnKeyPress) {
-        OnKeyPress(ch);
-        if (ch == 0) {
-            Event->accept();
-            return;
-        }
-    }
-    if (Event->matches(QKeySequence::Paste)) {
-        if (!isReadOnly())
-            PasteText(ClipboardText());
-        Event->accept();
-        return;
-    }
-    if (FNumbersOnly && ch >= 0x20 && ch != 0x7F && (ch < '0' || ch > '9')) {
-        Event->accept(); // a printable non-digit is refused
-        return;
-    }
-    // Typing never makes the text longer than MaxLength. The validator alone does not hold
-    // this once the program has set a longer text (a stepped "1000"): QLineEdit only reverts
-    // an edit that turns acceptable text unacceptable. Shortcuts (Ctrl+V) are not typing.
-    const bool shortcut = Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    if (ch >= 0x20 && ch != 0x7F && !shortcut && !isReadOnly()) {
-        const qsizetype after = text().size() - selectedText().size() + Event->text().size();
-        if (after > FMaxLength && after > text().size()) {
-            Event->accept();
-            return;
-        }
-    }
-    QLineEdit::keyPressEvent(Event);
-}
-
-void TMainEdit::PasteText(const QString& Text)
-{
-    // The first line only: a line copied from an editor or a terminal brings its line break.
-    qsizetype end = Text.indexOf(QLatin1Char('\n'));
-    const qsizetype cr = Text.indexOf(QLatin1Char('\r'));
-    if (cr >= 0 && (end < 0 || cr < end))
-        end = cr;
-    const QString line = end < 0 ? Text : Text.left(end);
-    // As much as fits in place of the selection; nothing when nothing fits.
-    const qsizetype room = FMaxLength - (text().size() - selectedText().size());
-    if (room <= 0 && !line.isEmpty())
-        return;
-    if (line.isEmpty() && !hasSelectedText())
-        return;
-    insert(line.left(room)); // one step of the edit's undo history
-}
-
-void TMainEdit::SetProgramText(const QString& Text)
-{
-    FProgramText = Text;
-    setText(Text);
-}
-
-void TMainEdit::contextMenuEvent(QContextMenuEvent* Event)
-{
-    // The edit's own menu, with its "Paste" following the rules above.
-    QMenu* menu = createStandardContextMenu();
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    if (QAction* paste = PasteAction(menu)) {
-        disconnect(paste, &QAction::triggered, nullptr, nullptr);
-        connect(paste, &QAction::triggered, this, [this] { PasteText(ClipboardText()); });
-    }
-    menu->popup(Event->globalPos());
-}
-
-void TMainEdit::mouseReleaseEvent(QMouseEvent* Event)
-{
-    // The middle button pastes the primary selection where the window system has one.
-    if (Event->button() == Qt::MiddleButton && HasSelection() && !isReadOnly()) {
-        deselect();
-        PasteText(SelectionText());
-        Event->accept();
-        return;
-    }
-    QLineEdit::mouseReleaseEvent(Event);
-}
-
-void TMainEdit::focusOutEvent(QFocusEvent* Event)
-{
-    QLineEdit::focusOutEvent(Event);
-    // The window losing activation (another window, a modal dialog, hiding) or a popup menu
-    // opening is not a move to another control.
-    const Qt::FocusReason reason = Event->reason();
-    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
-        return;
-    if (OnExit)
-        OnExit();
-}
-
-// ---------------------------------------------------------------------------------------------
-// TMainPanel
-
-TMainPanel::TMainPanel(QWidget* Parent) : QFrame(Parent) {}
-
-void TMainPanel::SetColor(TColor Value)
-{
-    FColor = Value & 0xFFFFFF;
-    update();
-}
-
-void TMainPanel::SetFlatBevel(bool Value)
-{
-    FFlatBevel = Value;
-    setContentsMargins(Value ? QMargins(2, 2, 2, 2) : QMargins());
-    update();
-}
-
-void TMainPanel::SetActive(bool Value)
-{
-    if (FActive == Value)
-        return;
-    FActive = Value;
-    if (QAccessible::isActive()) {
-        QAccessible::State changed;
-        changed.checked = true;
-        QAccessibleStateChangeEvent event(this, changed);
-        QAccessible::updateAccessibility(&event);
-    }
-}
-
-void TMainPanel::contextMenuEvent(QContextMenuEvent* Event)
-{
-    if (!OnContextMenu) {
-        QFrame::contextMenuEvent(Event);
-        return;
-    }
-    OnContextMenu(Event->globalPos());
-    Event->accept();
-}
-
-void TMainPanel::mousePressEvent(QMouseEvent* Event)
-{
-    if (OnMouseDown)
-        OnMouseDown(Event->button());
-    QFrame::mousePressEvent(Event);
-}
-
-void TMainPanel::paintEvent(QPaintEvent* Event)
-{
-    {
-        QPainter p(this);
-        p.fillRect(rect(), FFlatBevel ? palette().color(QPalette::Window) : ToQColor(FColor));
-        if (FFlatBevel) {
-            p.setPen(palette().color(QPalette::Mid));
-            p.drawRect(rect().adjusted(0, 0, -1, -1));
-            p.setPen(palette().color(QPalette::Light));
-            p.drawRect(rect().adjusted(1, 1, -2, -2));
-        }
-    }
-    QFrame::paintEvent(Event); // the frame, if any, on top
-}
 
 // ---------------------------------------------------------------------------------------------
 // TFormMain: construction
@@ -413,6 +81,9 @@ TFormMain::TFormMain(QWidget* Parent)
     CreateControls();
     SetTabOrder();
     SetAccessibleNames();
+    // The window repaints from the selection model and copies what it gives.
+    FSelection.OnChange = [this] { ShowSelection(); };
+    FSelection.OnCopy = [this](const std::string& Text) { CopyText(Text); };
 
     HelpMenu = new THelpMenu(this, BB_About);
     connect(BB_About, &QPushButton::clicked, HelpMenu, [this] { HelpMenu->BB_AboutClick(); });
@@ -434,6 +105,9 @@ TFormMain::~TFormMain()
     }
     if (FSpectrumPivot)
         FSpectrumPivot->SetOnColorSelect(nullptr);
+    FSelection.OnChange = nullptr;
+    FSelection.OnSpectrum = nullptr;
+    FSelection.OnCopy = nullptr;
     // The controls point at the pivot: they go before it does.
     delete Spectrum;
     delete SpectrumBase;
@@ -579,26 +253,26 @@ void TFormMain::CreateControls()
 
     for (TMainEdit* e : {Edit_RGB_R, Edit_RGB_G, Edit_RGB_B}) {
         e->OnExit = [this] { Edit_RGB_Exit(); };
-        e->OnKeyDown = [this, e](int& key) { NumericKeyDown(e, key, &TFormMain::ApplyRGB); };
+        e->OnKeyDown = [this, e](int& key) { NumericKeyDown(e, key, TFieldGroup::RGB); };
     }
     for (TMainEdit* e : {Edit_HLS_H, Edit_HLS_L, Edit_HLS_S}) {
         e->OnExit = [this] { Edit_HLS_Exit(); };
-        e->OnKeyDown = [this, e](int& key) { NumericKeyDown(e, key, &TFormMain::ApplyHLS); };
+        e->OnKeyDown = [this, e](int& key) { NumericKeyDown(e, key, TFieldGroup::HLS); };
     }
     for (TMainEdit* e : {Edit_HSV_H, Edit_HSV_S, Edit_HSV_V}) {
         e->OnExit = [this] { Edit_HSV_Exit(); };
-        e->OnKeyDown = [this, e](int& key) { NumericKeyDown(e, key, &TFormMain::ApplyHSV); };
+        e->OnKeyDown = [this, e](int& key) { NumericKeyDown(e, key, TFieldGroup::HSV); };
     }
     for (TMainEdit* e : {Edit_CMYK_C, Edit_CMYK_M, Edit_CMYK_Y, Edit_CMYK_K}) {
         e->OnExit = [this] { Edit_CMYK_Exit(); };
-        e->OnKeyDown = [this, e](int& key) { NumericKeyDown(e, key, &TFormMain::ApplyCMYK); };
+        e->OnKeyDown = [this, e](int& key) { NumericKeyDown(e, key, TFieldGroup::CMYK); };
     }
     Edit_WebHex->OnExit = [this] { Edit_WebHexExit(); };
-    Edit_WebHex->OnKeyPress = [this](int& key) { TextKeyPress(key, &TFormMain::ApplyWebHex); };
+    Edit_WebHex->OnKeyPress = [this](int& key) { TextKeyPress(key, TFieldGroup::WebHex); };
     Edit_Hex->OnExit = [this] { Edit_HexExit(); };
-    Edit_Hex->OnKeyPress = [this](int& key) { TextKeyPress(key, &TFormMain::ApplyHex); };
+    Edit_Hex->OnKeyPress = [this](int& key) { TextKeyPress(key, TFieldGroup::Hex); };
     Edit_CSS->OnExit = [this] { Edit_CSSExit(); };
-    Edit_CSS->OnKeyPress = [this](int& key) { TextKeyPress(key, &TFormMain::ApplyCSS); };
+    Edit_CSS->OnKeyPress = [this](int& key) { TextKeyPress(key, TFieldGroup::CSS); };
 
     auto radio = [this](const char* name, int x, int y) {
         auto* r = new QRadioButton(this);
@@ -645,7 +319,6 @@ void TFormMain::SetTabOrder()
 
 void TFormMain::CreateSpectrumControls()
 {
-    UsingColorA = true;
     FSpectrumPivot = std::make_unique<TSpectrumPivot>();
     // No listeners and no handler yet: this only stores the start colour.
     FSpectrumPivot->SetColor(ColorToHSV(SelectedColor));
@@ -664,6 +337,7 @@ void TFormMain::CreateSpectrumControls()
     SpectrumBase->setGeometry(Panel_Base->contentsRect());
 
     FSpectrumPivot->SetOnColorSelect([this](const TColorHSV& HSV) { SelectColorSpectrum(HSV); });
+    FSelection.OnSpectrum = [this](const TColorHSV& HSV) { FSpectrumPivot->SetColor(HSV); };
     // The pivot notifies in list order: the base bar first, then the field.
     FSpectrumPivot->Listeners().push_back(SpectrumBase);
     FSpectrumPivot->Listeners().push_back(Spectrum);
@@ -721,79 +395,34 @@ void TFormMain::closeEvent(QCloseEvent* Event)
 // ---------------------------------------------------------------------------------------------
 // The selection hub and its ways in
 
-void TFormMain::SelectColor(const TColorRGB& RGB, bool UpdateSpectrum)
-{
-    // 1. The colour in every model, 2. as whole numbers, 3. packed.
-    const TColorHLS hls = RGBToHLS(RGB);
-    const TColorHSV hsv = RGBToHSV(RGB);
-    const TColorCMYK cmyk = RGBToCMYK(RGB);
-    const TColorHLSInt hlsInt = HLSToHLSInt(hls);
-    const TColorHSVInt hsvInt = HSVToHSVInt(hsv);
-    const TColorRGBInt rgbInt = RGBToRGBInt(RGB);
-    const TColorCMYKInt cmykInt = CMYKToCMYKInt(cmyk);
-    const TColor color = RGBIntToColor(rgbInt);
-
-    // 4. Store it, 5. paint the active swatch.
-    SelectedColor = color;
-    (UsingColorA ? Panel_ColorA : Panel_ColorB)->SetColor(color);
-    UpdateSwatchContrast();
-
-    // 6. Every notation field.
-    Edit_RGB_R->SetProgramText(Utf8(IntToStr(rgbInt.R)));
-    Edit_RGB_G->SetProgramText(Utf8(IntToStr(rgbInt.G)));
-    Edit_RGB_B->SetProgramText(Utf8(IntToStr(rgbInt.B)));
-    Edit_HLS_H->SetProgramText(Utf8(IntToStr(hlsInt.H)));
-    Edit_HLS_L->SetProgramText(Utf8(IntToStr(hlsInt.L)));
-    Edit_HLS_S->SetProgramText(Utf8(IntToStr(hlsInt.S)));
-    Edit_HSV_H->SetProgramText(Utf8(IntToStr(hsvInt.H)));
-    Edit_HSV_S->SetProgramText(Utf8(IntToStr(hsvInt.S)));
-    Edit_HSV_V->SetProgramText(Utf8(IntToStr(hsvInt.V)));
-    Edit_CMYK_C->SetProgramText(Utf8(IntToStr(cmykInt.C)));
-    Edit_CMYK_M->SetProgramText(Utf8(IntToStr(cmykInt.M)));
-    Edit_CMYK_Y->SetProgramText(Utf8(IntToStr(cmykInt.Y)));
-    Edit_CMYK_K->SetProgramText(Utf8(IntToStr(cmykInt.K)));
-    Edit_WebHex->SetProgramText(Utf8(ColorToHTML(color, WebColorWithHash)));
-    Edit_Hex->SetProgramText(Utf8(ColorToHex(color)));
-    Edit_CSS->SetProgramText(Utf8(ColorToCSS(color)));
-
-    // 7. The spectrum controls, unless the change came from them. The pivot calls
-    //    SelectColorSpectrum before this returns: a nested pass with UpdateSpectrum false,
-    //    which leaves the fields holding the colour as converted back from HSV.
-    if (UpdateSpectrum)
-        FSpectrumPivot->SetColor(hsv);
-
-    // 8. The clipboard, from the fields as they now stand.
-    if (ColorToClipboard)
-        CopyColorToClipboard();
-}
-
-void TFormMain::SelectColor(TColor AColor) { SelectColor(RGBIntToRGB(ColorToRGBInt(AColor)), true); }
-void TFormMain::SelectColor(const TColorHLS& HLS) { SelectColor(HLSToRGB(HLS), true); }
-void TFormMain::SelectColor(const TColorHSV& HSV) { SelectColor(HSVToRGB(HSV), true); }
-void TFormMain::SelectColor(const TColorCMYK& CMYK) { SelectColor(CMYKToRGB(CMYK), true); }
-void TFormMain::SelectColorSpectrum(const TColorHSV& HSV) { SelectColor(HSVToRGB(HSV), false); }
+void TFormMain::SelectColor(const TColorRGB& RGB, bool UpdateSpectrum) { FSelection.Select(RGB, UpdateSpectrum); }
+void TFormMain::SelectColor(TColor AColor) { FSelection.Select(AColor); }
+void TFormMain::SelectColor(const TColorHLS& HLS) { FSelection.Select(HLS); }
+void TFormMain::SelectColor(const TColorHSV& HSV) { FSelection.Select(HSV); }
+void TFormMain::SelectColor(const TColorCMYK& CMYK) { FSelection.Select(CMYK); }
+void TFormMain::SelectColorSpectrum(const TColorHSV& HSV) { FSelection.SelectFromSpectrum(HSV); }
 void TFormMain::SelectColorCanceled() {}
 
-void TFormMain::CopyColorToClipboard()
+void TFormMain::ShowSelection()
 {
-    TColorFieldTexts fields;
-    fields.RGB_R = Utf8(Edit_RGB_R->text());
-    fields.RGB_G = Utf8(Edit_RGB_G->text());
-    fields.RGB_B = Utf8(Edit_RGB_B->text());
-    fields.HLS_H = Utf8(Edit_HLS_H->text());
-    fields.HLS_L = Utf8(Edit_HLS_L->text());
-    fields.HLS_S = Utf8(Edit_HLS_S->text());
-    fields.HSV_H = Utf8(Edit_HSV_H->text());
-    fields.HSV_S = Utf8(Edit_HSV_S->text());
-    fields.HSV_V = Utf8(Edit_HSV_V->text());
-    fields.CMYK_C = Utf8(Edit_CMYK_C->text());
-    fields.CMYK_M = Utf8(Edit_CMYK_M->text());
-    fields.CMYK_Y = Utf8(Edit_CMYK_Y->text());
-    fields.CMYK_K = Utf8(Edit_CMYK_K->text());
-    fields.WebHex = Utf8(Edit_WebHex->text());
-    fields.Hex = Utf8(Edit_Hex->text());
-    fields.CSS = Utf8(Edit_CSS->text());
-    const QString text = Utf8(ClipboardText(ColorToClipboardFormat, fields));
+    // The active swatch, the swatches' contrast, then every notation field.
+    (FSelection.UsingColorA() ? Panel_ColorA : Panel_ColorB)->SetColor(SelectedColor);
+    UpdateSwatchContrast();
+    const TColorFieldTexts& t = FSelection.Texts();
+    const std::pair<TMainEdit*, const std::string*> fields[] = {
+        {Edit_RGB_R, &t.RGB_R},   {Edit_RGB_G, &t.RGB_G},   {Edit_RGB_B, &t.RGB_B},   {Edit_HLS_H, &t.HLS_H},
+        {Edit_HLS_L, &t.HLS_L},   {Edit_HLS_S, &t.HLS_S},   {Edit_HSV_H, &t.HSV_H},   {Edit_HSV_S, &t.HSV_S},
+        {Edit_HSV_V, &t.HSV_V},   {Edit_CMYK_C, &t.CMYK_C}, {Edit_CMYK_M, &t.CMYK_M}, {Edit_CMYK_Y, &t.CMYK_Y},
+        {Edit_CMYK_K, &t.CMYK_K}, {Edit_WebHex, &t.WebHex}, {Edit_Hex, &t.Hex},       {Edit_CSS, &t.CSS}};
+    for (const auto& [edit, text] : fields)
+        edit->SetProgramText(Utf8(*text));
+}
+
+void TFormMain::CopyColorToClipboard() { CopyText(FSelection.ClipboardCopyText()); }
+
+void TFormMain::CopyText(const std::string& Text)
+{
+    const QString text = Utf8(Text);
     // A selection copies twice (its outer and nested pass, the same text): the clipboard service
     // leaves the text that this program already offers as it is.
     CopyToClipboard(text);
@@ -802,81 +431,33 @@ void TFormMain::CopyColorToClipboard()
 }
 
 // ---------------------------------------------------------------------------------------------
-// Commits of the notation fields
+// Commits of the notation fields: the texts as typed go to the selection model
 
-void TFormMain::ApplyRGB()
+TColorFieldTexts TFormMain::TypedTexts() const
 {
-    TColorRGBInt rgb{};
-    if (!ReadInt(Edit_RGB_R, rgb.R) || !ReadInt(Edit_RGB_G, rgb.G) || !ReadInt(Edit_RGB_B, rgb.B)) {
-        RevertColor();
-        return;
-    }
-    ClampRGBInt(rgb);
-    SelectColor(RGBIntToRGB(rgb), true);
+    TColorFieldTexts t;
+    t.RGB_R = Utf8(Edit_RGB_R->text());
+    t.RGB_G = Utf8(Edit_RGB_G->text());
+    t.RGB_B = Utf8(Edit_RGB_B->text());
+    t.HLS_H = Utf8(Edit_HLS_H->text());
+    t.HLS_L = Utf8(Edit_HLS_L->text());
+    t.HLS_S = Utf8(Edit_HLS_S->text());
+    t.HSV_H = Utf8(Edit_HSV_H->text());
+    t.HSV_S = Utf8(Edit_HSV_S->text());
+    t.HSV_V = Utf8(Edit_HSV_V->text());
+    t.CMYK_C = Utf8(Edit_CMYK_C->text());
+    t.CMYK_M = Utf8(Edit_CMYK_M->text());
+    t.CMYK_Y = Utf8(Edit_CMYK_Y->text());
+    t.CMYK_K = Utf8(Edit_CMYK_K->text());
+    t.WebHex = Utf8(Edit_WebHex->text());
+    t.Hex = Utf8(Edit_Hex->text());
+    t.CSS = Utf8(Edit_CSS->text());
+    return t;
 }
 
-void TFormMain::ApplyHLS()
-{
-    TColorHLSInt hls{};
-    if (!ReadInt(Edit_HLS_H, hls.H) || !ReadInt(Edit_HLS_L, hls.L) || !ReadInt(Edit_HLS_S, hls.S)) {
-        RevertColor();
-        return;
-    }
-    ClampHLSInt(hls);
-    SelectColor(HLSIntToHLS(hls));
-}
+void TFormMain::Apply(TFieldGroup Group) { FSelection.Commit(Group, TypedTexts()); }
 
-void TFormMain::ApplyHSV()
-{
-    TColorHSVInt hsv{};
-    if (!ReadInt(Edit_HSV_H, hsv.H) || !ReadInt(Edit_HSV_S, hsv.S) || !ReadInt(Edit_HSV_V, hsv.V)) {
-        RevertColor();
-        return;
-    }
-    ClampHSVInt(hsv);
-    SelectColor(HSVIntToHSV(hsv));
-}
-
-void TFormMain::ApplyCMYK()
-{
-    TColorCMYKInt cmyk{};
-    if (!ReadInt(Edit_CMYK_C, cmyk.C) || !ReadInt(Edit_CMYK_M, cmyk.M) || !ReadInt(Edit_CMYK_Y, cmyk.Y) ||
-        !ReadInt(Edit_CMYK_K, cmyk.K)) {
-        RevertColor();
-        return;
-    }
-    ClampCMYKInt(cmyk);
-    SelectColor(CMYKIntToCMYK(cmyk));
-}
-
-void TFormMain::ApplyWebHex()
-{
-    TColor color = 0;
-    if (TryHTMLToColor(Utf8(Edit_WebHex->text()), color))
-        SelectColor(color);
-    else
-        RevertColor();
-}
-
-void TFormMain::ApplyHex()
-{
-    TColor color = 0;
-    if (TryHexToColor(Utf8(Edit_Hex->text()), color))
-        SelectColor(color);
-    else
-        RevertColor();
-}
-
-void TFormMain::ApplyCSS()
-{
-    TColor color = 0;
-    if (TryCSSToColor(Utf8(Edit_CSS->text()), color))
-        SelectColor(color);
-    else
-        RevertColor();
-}
-
-void TFormMain::RevertColor() { SelectColor(SelectedColor); }
+void TFormMain::RevertColor() { FSelection.Revert(); }
 
 namespace {
 bool AnyEdited(std::initializer_list<const TMainEdit*> Group)
@@ -891,62 +472,60 @@ bool AnyEdited(std::initializer_list<const TMainEdit*> Group)
 void TFormMain::Edit_RGB_Exit()
 {
     if (AnyEdited({Edit_RGB_R, Edit_RGB_G, Edit_RGB_B}))
-        ApplyRGB();
+        Apply(TFieldGroup::RGB);
 }
 
 void TFormMain::Edit_HLS_Exit()
 {
     if (AnyEdited({Edit_HLS_H, Edit_HLS_L, Edit_HLS_S}))
-        ApplyHLS();
+        Apply(TFieldGroup::HLS);
 }
 
 void TFormMain::Edit_HSV_Exit()
 {
     if (AnyEdited({Edit_HSV_H, Edit_HSV_S, Edit_HSV_V}))
-        ApplyHSV();
+        Apply(TFieldGroup::HSV);
 }
 
 void TFormMain::Edit_CMYK_Exit()
 {
     if (AnyEdited({Edit_CMYK_C, Edit_CMYK_M, Edit_CMYK_Y, Edit_CMYK_K}))
-        ApplyCMYK();
+        Apply(TFieldGroup::CMYK);
 }
 
 void TFormMain::Edit_WebHexExit()
 {
     if (Edit_WebHex->Edited())
-        ApplyWebHex();
+        Apply(TFieldGroup::WebHex);
 }
 
 void TFormMain::Edit_HexExit()
 {
     if (Edit_Hex->Edited())
-        ApplyHex();
+        Apply(TFieldGroup::Hex);
 }
 
 void TFormMain::Edit_CSSExit()
 {
     if (Edit_CSS->Edited())
-        ApplyCSS();
+        Apply(TFieldGroup::CSS);
 }
 
 bool TFormMain::StepEditValue(TMainEdit* Edit, bool Up)
 {
-    std::int32_t value = 0;
-    if (!ReadInt(Edit, value))
+    std::string stepped;
+    if (!TColorSelection::Step(Utf8(Edit->text()), Up, stepped))
         return false;
-    // Not clamped and not committed; the next commit clamps. Wraps like 32-bit arithmetic.
-    const auto stepped = static_cast<std::int32_t>(static_cast<std::uint32_t>(value) + (Up ? 1u : ~0u));
-    Edit->setText(Utf8(IntToStr(stepped)));
+    Edit->setText(Utf8(stepped));
     return true;
 }
 
-void TFormMain::NumericKeyDown(TMainEdit* Edit, int& Key, void (TFormMain::*Apply)())
+void TFormMain::NumericKeyDown(TMainEdit* Edit, int& Key, TFieldGroup Group)
 {
     switch (Key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        (this->*Apply)();
+        Apply(Group);
         break;
     case Qt::Key_Escape:
         RevertColor();
@@ -961,11 +540,11 @@ void TFormMain::NumericKeyDown(TMainEdit* Edit, int& Key, void (TFormMain::*Appl
     }
 }
 
-void TFormMain::TextKeyPress(int& Key, void (TFormMain::*Apply)())
+void TFormMain::TextKeyPress(int& Key, TFieldGroup Group)
 {
-    if (Key == KeyEnter)
-        (this->*Apply)();
-    else if (Key == KeyEscape)
+    if (Key == TMainEdit::KeyEnter)
+        Apply(Group);
+    else if (Key == TMainEdit::KeyEscape)
         RevertColor();
 }
 
@@ -1063,12 +642,13 @@ void TFormMain::BB_SettingsClick()
 
 void TFormMain::UpdateWebHexHash()
 {
-    const QString text = Utf8(SetHTMLHash(Utf8(Edit_WebHex->text()), WebColorWithHash));
     // A text nobody edited stays the program's own: the "#" alone does not make it an edit.
-    if (Edit_WebHex->Edited())
-        Edit_WebHex->setText(text);
-    else
-        Edit_WebHex->SetProgramText(text);
+    if (Edit_WebHex->Edited()) {
+        Edit_WebHex->setText(Utf8(SetHTMLHash(Utf8(Edit_WebHex->text()), WebColorWithHash)));
+    } else {
+        FSelection.UpdateWebHexHash();
+        Edit_WebHex->SetProgramText(Utf8(FSelection.Texts().WebHex));
+    }
 }
 
 void TFormMain::CB_HideOnPickClick() { HideOnPick = CB_HideOnPick->isChecked(); }
@@ -1078,28 +658,16 @@ void TFormMain::RB_Base_HClick() { FSpectrumPivot->SetBase(ctbH); }
 void TFormMain::RB_Base_SClick() { FSpectrumPivot->SetBase(ctbS); }
 void TFormMain::RB_Base_VClick() { FSpectrumPivot->SetBase(ctbV); }
 
-void TFormMain::Panel_ColorAMouseDown()
-{
-    UsingColorA = true;
-    SelectColor(Panel_ColorA->Color());
-}
+void TFormMain::Panel_ColorAMouseDown() { FSelection.ActivateSwatch(true); }
 
-void TFormMain::Panel_ColorBMouseDown()
-{
-    UsingColorA = false;
-    SelectColor(Panel_ColorB->Color());
-}
+void TFormMain::Panel_ColorBMouseDown() { FSelection.ActivateSwatch(false); }
 
 // ---------------------------------------------------------------------------------------------
 // Assistive technology
 
 void TFormMain::SetAccessibleNames()
 {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(SwatchAccessibleFactory);
-        return true;
-    }();
-    (void)factoryInstalled;
+    InstallSwatchAccessibility();
 
     // Each field is named by its group and component, as the labels beside it say.
     const QString bytes = QStringLiteral("0 to 255");

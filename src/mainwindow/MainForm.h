@@ -1,5 +1,7 @@
 // The main window: the command row, the two picking options, the spectrum controls in their
-// panels, the two swatches and the sixteen notation fields, kept in step by one selection hub.
+// panels, the two swatches and the sixteen notation fields, kept in step by one selection model
+// (TColorSelection, ColorSelection.h): the controls forward their events to it and the window
+// repaints from it.
 #pragma once
 
 #include <functional>
@@ -11,6 +13,8 @@
 
 #include <vector>
 
+#include "mainwindow/ColorSelection.h"
+#include "mainwindow/MainWidgets.h"
 #include "settings/RecentColors.h"
 #include "color/ColorFormats.h"
 #include "color/ColorModel.h"
@@ -26,92 +30,18 @@ class TSpectrum;
 class TSpectrumBase;
 class TSpectrumPivot;
 
-// An edit of the main window. Besides QLineEdit's own behaviour it offers:
-// - NumbersOnly: typed characters other than the digits 0..9 are refused (pasting is not
-//   filtered, and text set by the program is never filtered);
-// - MaxLength: limits what the user types or pastes, never text set by the program (so a
-//   stepped value such as "1000" is shown whole). A key typed at the limit is refused; pasted
-//   text (Ctrl+V, Shift+Insert, the context menu, the middle button) is cut to its first line
-//   and then to the room that MaxLength leaves, as a single-line edit of the platform does;
-// - three hooks: OnExit when the focus moves to another control of the window, OnKeyDown with
-//   the key code before the edit sees the key (setting it to 0 swallows the key), OnKeyPress
-//   with the typed character (13 for Enter, 27 for Escape; setting it to 0 swallows it).
-class TMainEdit : public QLineEdit {
-    Q_OBJECT
-public:
-    explicit TMainEdit(QWidget* Parent);
-
-    void SetNumbersOnly(bool Value) { FNumbersOnly = Value; }
-    bool NumbersOnly() const { return FNumbersOnly; }
-    void SetMaxLength(int Value);
-    int MaxLength() const { return FMaxLength; }
-
-    std::function<void()> OnExit;
-    std::function<void(int& Key)> OnKeyDown;
-    std::function<void(int& Key)> OnKeyPress;
-
-    // Inserts text as pasted: its first line, as much of it as fits, in place of the selection.
-    void PasteText(const QString& Text);
-
-    // Sets the text as the program's own: Edited stays false until the text differs from it.
-    void SetProgramText(const QString& Text);
-    bool Edited() const { return text() != FProgramText; }
-
-protected:
-    void keyPressEvent(QKeyEvent* Event) override;
-    void focusOutEvent(QFocusEvent* Event) override;
-    void contextMenuEvent(QContextMenuEvent* Event) override;
-    void mouseReleaseEvent(QMouseEvent* Event) override;
-
-private:
-    bool FNumbersOnly = false;
-    int FMaxLength = 32767;
-    QString FProgramText;
-};
-
-// A panel of the main window: a plain area in one colour, optionally framed, that reports
-// mouse presses. Used for the two swatches, their container and the spectrum hosts. A panel
-// that reports presses (a swatch) is a button to assistive technology, whose press action is a
-// left-button press, and its accessible value is its colour ("#RRGGBB").
-class TMainPanel : public QFrame {
-    Q_OBJECT
-public:
-    explicit TMainPanel(QWidget* Parent);
-
-    TColor Color() const { return FColor; }
-    void SetColor(TColor Value);
-
-    // A flat two-pixel bevel around the client area (the swatch container).
-    void SetFlatBevel(bool Value);
-
-    // The active swatch: checked to assistive technology.
-    bool Active() const { return FActive; }
-    void SetActive(bool Value);
-
-    std::function<void(Qt::MouseButton Button)> OnMouseDown;
-    // A request for the panel's menu (the right button, the menu key), at a global position.
-    std::function<void(const QPoint& GlobalPos)> OnContextMenu;
-
-protected:
-    void mousePressEvent(QMouseEvent* Event) override;
-    void contextMenuEvent(QContextMenuEvent* Event) override;
-    void paintEvent(QPaintEvent* Event) override;
-
-private:
-    TColor FColor = 0xFFFFFF;
-    bool FFlatBevel = false;
-    bool FActive = false;
-};
-
 class TFormMain : public QWidget {
     Q_OBJECT
+    // First, so that the members below may refer to it.
+    TColorSelection FSelection;
+
 public:
     explicit TFormMain(QWidget* Parent = nullptr);
     ~TFormMain() override;
 
-    // The selection hub: stores the colour, paints the active swatch, rewrites the sixteen
-    // fields, pushes the colour into the pivot when UpdateSpectrum is true and copies it to
-    // the clipboard when that option is on.
+    // The selection hub (TColorSelection::Select): stores the colour, paints the active swatch,
+    // rewrites the sixteen fields, pushes the colour into the pivot when UpdateSpectrum is true
+    // and copies it to the clipboard when that option is on.
     void SelectColor(const TColorRGB& RGB, bool UpdateSpectrum);
     // The other ways in; each runs the hub with UpdateSpectrum true.
     void SelectColor(TColor AColor);
@@ -124,7 +54,7 @@ public:
     void SelectColorCanceled();
 
     // Places the current colour on the clipboard in the chosen format, built from the texts
-    // that the notation fields hold at this moment.
+    // that the selection model last wrote into the notation fields.
     void CopyColorToClipboard();
     // How many times CopyColorToClipboard has copied the colour since the window was made (a copy
     // of the text that this program already offers on the clipboard leaves the clipboard alone).
@@ -135,8 +65,10 @@ public:
     void HideMainFormForPick();
     void RestoreMainFormAfterPick();
 
-    // Which swatch is active: true for swatch A, false for swatch B.
-    bool UsingColorA = true;
+    // The selection model that the window shows.
+    const TColorSelection& Selection() const { return FSelection; }
+    // Which swatch is active: true for swatch A, false for swatch B (the model's).
+    const bool& UsingColorA = FSelection.UsingColorARef();
 
     TSpectrumPivot* SpectrumPivot() const { return FSpectrumPivot.get(); }
     TSpectrum* Spectrum = nullptr;
@@ -233,21 +165,21 @@ private:
     void Edit_HexExit();
     void Edit_CSSExit();
     // The numeric groups share one key-down rule and the text fields one key-press rule;
-    // Apply is the group's commit.
-    void NumericKeyDown(TMainEdit* Edit, int& Key, void (TFormMain::*Apply)());
-    void TextKeyPress(int& Key, void (TFormMain::*Apply)());
+    // Group is the field group that Enter commits.
+    void NumericKeyDown(TMainEdit* Edit, int& Key, TFieldGroup Group);
+    void TextKeyPress(int& Key, TFieldGroup Group);
 
     // Commits and their helpers.
-    void ApplyRGB();
-    void ApplyHLS();
-    void ApplyHSV();
-    void ApplyCMYK();
-    void ApplyWebHex();
-    void ApplyHex();
-    void ApplyCSS();
     void RevertColor();
     bool StepEditValue(TMainEdit* Edit, bool Up);
     void UpdateWebHexHash();
+    // The model's change: the active swatch, the contrast and the sixteen fields repainted.
+    void ShowSelection();
+    // A copy the model asks for: through the clipboard service, counted and announced.
+    void CopyText(const std::string& Text);
+    // The sixteen texts as they stand in the fields, typed or not.
+    TColorFieldTexts TypedTexts() const;
+    void Apply(TFieldGroup Group);
 
     std::unique_ptr<TSpectrumPivot> FSpectrumPivot;
     // From the start of a screen pick to its end; a close request meanwhile waits for the end.
