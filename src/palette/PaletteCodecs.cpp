@@ -338,6 +338,9 @@ bool ParseCssColor(std::string_view v, TColor& Color)
 
 std::string ValidUtf8(std::string_view Text)
 {
+    // Most names are plain ASCII: nothing to check beyond that.
+    if (std::all_of(Text.begin(), Text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::string(Text);
     std::string out;
     out.reserve(Text.size());
     for (std::size_t i = 0; i < Text.size();) {
