@@ -140,7 +140,14 @@ void TImageView::paintEvent(QPaintEvent*)
         if (ShowMarker)
             DrawMarker(p, pixel);
     } else {
-        p.drawImage(QRectF(rect()), Picture, QRectF(Picture.rect()));
+        const qreal dpr = devicePixelRatioF();
+        if (Picture.size() == QSize(int(std::lround(width() * dpr)), int(std::lround(height() * dpr)))) {
+            // A picture made in device pixels (the lens): copied as it is, without any scaling.
+            p.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
+            p.drawImage(QPoint(0, 0), Picture);
+        } else {
+            p.drawImage(QRectF(rect()), Picture, QRectF(Picture.rect()));
+        }
     }
 }
 

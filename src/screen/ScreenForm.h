@@ -91,8 +91,9 @@ private:
 };
 
 // Shows an image without smoothing, either one image pixel on one device pixel from the
-// top-left corner (the snapshot; DevicePixels true) or stretched over the whole control (the
-// magnifier: 84 x 84 image pixels on 84 x 84 device-independent pixels).
+// top-left corner (the snapshot; DevicePixels true) or over the whole control (the magnifier,
+// whose picture is made in the control's device pixels and so is copied as it is; a picture of
+// another size is stretched).
 //
 // A device-pixel view may show only the part Source of its picture; where that part is not as
 // large as the view in device pixels (a compositor that scales the window), it is stretched
