@@ -323,6 +323,21 @@ void TFormScreen::ApplyLensLayout()
 {
     const int count = ReadoutLineCount(FLens.Lines);
     FLayout = PanelLayoutFor(FLens.Size, count);
+    if (FLens.Lines != ReadoutDefaultLines) {
+        // Chosen lines may be longer than the described ones: the panel widens so that the
+        // longest never runs into the position on its right (measured on colours whose texts
+        // are among the longest of each notation).
+        const QFontMetrics metrics(PanelPickColor->font());
+        int widest = 0;
+        for (const TColor c : {0x000000u, 0xFFFFFFu, 0x0080FFu, 0x7F7F7Fu, 0x123456u, 0xD0E0F0u, 0x10FF20u})
+            for (const QString& t : ReadoutLines(c, FLens))
+                widest = std::max(widest, metrics.horizontalAdvance(t));
+        const int width = 8 + widest + 12 + metrics.horizontalAdvance(PositionText(-88888, -88888)) + 8;
+        if (width > FLayout.Panel.width()) {
+            FLayout.RightEdge += width - FLayout.Panel.width();
+            FLayout.Panel.setWidth(width);
+        }
+    }
     PanelPickColor->resize(FLayout.Panel);
     ShapeColor->setGeometry(8, 8, FLens.Size, FLens.Size);
     ImagePart->setGeometry(FLayout.LensLeft, 8, FLens.Size, FLens.Size);

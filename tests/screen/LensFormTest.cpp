@@ -289,7 +289,34 @@ TEST_F(LensFormTest, ReadoutShowsTheChosenLinesAndTheAccessibleDescriptionCarrie
     EXPECT_EQ(describedPanel, QSize(188, 163));
     EXPECT_EQ(chosen, QStringList({"RGB(127,128,64)", "rgb(127,128,64)", "7F8040", "#7f8040", "hsl(61 33% 38%)"}));
     EXPECT_EQ(chosenText, chosen.join(u'\n'));
-    EXPECT_EQ(chosenPanel, QSize(188, 179)); // five rows
+    EXPECT_EQ(chosenPanel.height(), 179); // five rows
+    EXPECT_GE(chosenPanel.width(), 188);  // wider where the lines need it
+}
+
+TEST_F(LensFormTest, LongChosenLinesNeverRunIntoThePosition)
+{
+    TLensOptions options;
+    options.Lines = ReadoutNotationLine(TNotation::OKLCH) | ReadoutNotationLine(TNotation::RGBABracket) |
+                    ReadoutNotationLine(TNotation::CSSHSL);
+    Form->SetLensOptions(options);
+    const QPoint points[] = {{-1920, 1079}, {1919, 0}, {-1001, 777}};
+    QCursor::setPos(0, 0);
+    Pick([&] {
+        for (const QPoint& p : points) {
+            MoveToDevice(p);
+            Key(Qt::Key_9);
+            // The lines beside the position and the sample (rows 1 and 2) end left of them.
+            const auto& lines = Form->ReadoutLabels();
+            ASSERT_GE(lines.size(), 3u);
+            EXPECT_LT(lines[0]->geometry().right(), Form->LabelPos->geometry().left())
+                << lines[0]->text().toStdString();
+            EXPECT_LT(lines[1]->geometry().right(), Form->LabelSample->geometry().left())
+                << lines[1]->text().toStdString();
+            EXPECT_LE(Form->LabelPos->geometry().right(), Form->PanelPickColor->width() - 8);
+            EXPECT_EQ(lines[0]->geometry().top(), Form->LabelPos->geometry().top());
+        }
+        QTest::keyClick(Form.get(), Qt::Key_Escape);
+    });
 }
 
 TEST_F(LensFormTest, ShiftClickAndShiftEnterTakeSeveralColoursInOnePick)
