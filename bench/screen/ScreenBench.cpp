@@ -6,7 +6,7 @@
 //              system's paint), against reading one pixel per move from a snapshot pixmap
 //              through QPixmap::copy(x, y, 1, 1).toImage() (goal: at least 10 times cheaper);
 //   lens       one pointer move (UpdatePickAt, and then the lens's own paint) with the lens at
-//              32x and 168 logical pixels, against the same with the described lens (84 at
+//              32x and 168 logical pixels, against the same with the standard lens (84 at
 //              4x), both on the same screen (goal: at most 1.5 times the cost). It matters at
 //              scale 2, where the large lens is 336 x 336 device pixels: without arguments it
 //              runs once more on the 1920 x 1080 server with QT_SCALE_FACTOR=2;
@@ -68,7 +68,7 @@ struct TSummary {
     double CaptureRatio = 0, CaptureMs = 0, GrabMs = 0;
     double PointerRatio = 0, UpdateUs = 0, PixmapUs = 0, PixmapMagnifierUs = 0;
     double LatencyMs[3] = {0, 0, 0};
-    double LensRatio = 0, LensPaintRatio = 0, LensUs = 0, DescribedUs = 0, LensPaintUs = 0, DescribedPaintUs = 0;
+    double LensRatio = 0, LensPaintRatio = 0, LensUs = 0, StandardUs = 0, LensPaintUs = 0, StandardPaintUs = 0;
     double LensScale = 0;
 } Summary;
 
@@ -182,7 +182,7 @@ void BM_UpdatePickAtVsPixmapPixel(benchmark::State& State)
 BENCHMARK(BM_UpdatePickAtVsPixmapPixel)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(60);
 
 // ---------------------------------------------------------------------------------------------
-// One pointer move with the large lens at 32x against one with the described lens
+// One pointer move with the large lens at 32x against one with the standard lens
 
 void ShowForBench(TFormScreen& Form)
 {
@@ -195,16 +195,16 @@ void ShowForBench(TFormScreen& Form)
     QCoreApplication::processEvents();
 }
 
-void BM_LargeLensVsDescribedLens(benchmark::State& State)
+void BM_LargeLensVsStandardLens(benchmark::State& State)
 {
-    TFormScreen described, large;
+    TFormScreen standard, large;
     TLensOptions options;
     options.Zoom = 32;
     options.Size = 168;
     large.SetLensOptions(options);
-    ShowForBench(described);
+    ShowForBench(standard);
     ShowForBench(large);
-    const std::vector<QPoint> path = PointerPath(described.DesktopRect());
+    const std::vector<QPoint> path = PointerPath(standard.DesktopRect());
     constexpr int Batch = 200;
     std::vector<double> lens, base, ratios, lensPaint, basePaint, paintRatios;
     std::size_t k = 0;
@@ -227,13 +227,13 @@ void BM_LargeLensVsDescribedLens(benchmark::State& State)
         double a = 0, b = 0, c = 0, d = 0;
         if (largeFirst) {
             a = moves(large, false);
-            b = moves(described, false);
+            b = moves(standard, false);
             c = moves(large, true);
-            d = moves(described, true);
+            d = moves(standard, true);
         } else {
-            b = moves(described, false);
+            b = moves(standard, false);
             a = moves(large, false);
-            d = moves(described, true);
+            d = moves(standard, true);
             c = moves(large, true);
         }
         largeFirst = !largeFirst;
@@ -247,20 +247,20 @@ void BM_LargeLensVsDescribedLens(benchmark::State& State)
         paintRatios.push_back(c / d);
     }
     large.hide();
-    described.hide();
+    standard.hide();
     Summary.LensScale = large.ImagePart->devicePixelRatioF();
     Summary.LensRatio = Median(ratios);
     Summary.LensPaintRatio = Median(paintRatios);
     Summary.LensUs = Median(lens) * 1e6;
-    Summary.DescribedUs = Median(base) * 1e6;
+    Summary.StandardUs = Median(base) * 1e6;
     Summary.LensPaintUs = Median(lensPaint) * 1e6;
-    Summary.DescribedPaintUs = Median(basePaint) * 1e6;
-    State.counters["described_us"] = Summary.DescribedUs;
+    Summary.StandardPaintUs = Median(basePaint) * 1e6;
+    State.counters["standard_us"] = Summary.StandardUs;
     State.counters["times_the_cost"] = Summary.LensRatio;
     State.counters["with_paint_times"] = Summary.LensPaintRatio;
     State.SetLabel("scale " + std::to_string(Summary.LensScale));
 }
-BENCHMARK(BM_LargeLensVsDescribedLens)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(40);
+BENCHMARK(BM_LargeLensVsStandardLens)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(40);
 
 // ---------------------------------------------------------------------------------------------
 // Click on "Pick from Screen" to the picker shown with its panel
@@ -361,10 +361,10 @@ int RunHere(int argc, char** argv)
         std::printf("  (a 21 x 21 square through QPixmap::copy(...).toImage().scaled(84, 84): %.2f us)\n",
                     Summary.PixmapMagnifierUs);
     if (Summary.LensRatio > 0)
-        std::printf("  lens at scale %.2g: a move with 168 at 32x %.2f us, with the described 84 at 4x %.2f us: "
+        std::printf("  lens at scale %.2g: a move with 168 at 32x %.2f us, with the standard 84 at 4x %.2f us: "
                     "%.2f times the cost (goal <= 1.5); with the lens's paint %.2f us against %.2f us: %.2f times\n",
-                    Summary.LensScale, Summary.LensUs, Summary.DescribedUs, Summary.LensRatio, Summary.LensPaintUs,
-                    Summary.DescribedPaintUs, Summary.LensPaintRatio);
+                    Summary.LensScale, Summary.LensUs, Summary.StandardUs, Summary.LensRatio, Summary.LensPaintUs,
+                    Summary.StandardPaintUs, Summary.LensPaintRatio);
     if (Summary.LatencyMs[0] > 0 || Summary.LatencyMs[1] > 0)
         std::printf("  click to picker shown with its panel: %.1f ms (HideOnPick off), %.1f ms (HideOnPick on), "
                     "%.1f ms (HideOnPick on, a window below that repaints; goal <= 40 at 1920x1080)\n",
@@ -413,7 +413,7 @@ int main(int argc, char** argv)
             childArgs.insert(childArgs.begin() + 1, const_cast<char*>("--use-display"));
             if (scaled) {
                 setenv("QT_SCALE_FACTOR", "2", 1);
-                childArgs.push_back(const_cast<char*>("--benchmark_filter=BM_LargeLensVsDescribedLens"));
+                childArgs.push_back(const_cast<char*>("--benchmark_filter=BM_LargeLensVsStandardLens"));
             }
             childArgs.push_back(nullptr);
             execv("/proc/self/exe", childArgs.data());

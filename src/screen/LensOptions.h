@@ -1,5 +1,5 @@
-// The lens choices of the screen picker beyond the described magnifier: the zoom, the pixel grid,
-// the lens size and the readout's lines. The defaults are the described lens (84 x 84 logical
+// The lens choices of the screen picker beyond the standard magnifier: the zoom, the pixel grid,
+// the lens size and the readout's lines. The defaults are the standard lens (84 x 84 logical
 // pixels at 4x, no grid, the RGB, HLS, HSV and CMYK lines); every value from outside (the
 // settings file) is brought into range here, so the picker never sees one it cannot draw.
 #pragma once
@@ -12,16 +12,16 @@
 #include "color/ColorFormats.h"
 #include "color/ColorModel.h"
 
-// The zoom steps, smallest first; the described zoom is 4.
+// The zoom steps, smallest first; the standard zoom is 4.
 inline constexpr int LensZooms[] = {2, 3, 4, 6, 8, 12, 16, 24, 32};
 inline constexpr int LensDefaultZoom = 4;
 // The grid is drawn from this zoom up: below it the lines would hide too much of each pixel.
 inline constexpr int LensGridMinZoom = 6;
-// The lens sizes in logical pixels; the described one is 84.
+// The lens sizes in logical pixels; the standard one is 84.
 inline constexpr int LensSizes[] = {84, 126, 168};
 inline constexpr int LensDefaultSize = 84;
 
-// The readout's lines, one bit each, shown in this order: the described four (in the readout's
+// The readout's lines, one bit each, shown in this order: the standard four (in the readout's
 // own form, "RGB(255,128,0)"), the text of the clipboard format, then the notations of
 // Notations[] in their order (bit ReadoutNotationBit + index).
 enum TReadoutLineBit : std::uint32_t {
@@ -51,7 +51,7 @@ struct TLensOptions {
 
 // The options with every value made valid: a zoom or size that is not a step becomes the nearest
 // step (the smaller one on a tie), unknown line bits are dropped, and no line at all becomes the
-// described four.
+// standard four.
 TLensOptions ValidLensOptions(TLensOptions Options);
 
 // The zoom Steps further along LensZooms from Zoom (negative: smaller), kept within the list; a

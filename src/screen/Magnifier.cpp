@@ -157,7 +157,7 @@ void DrawLens(const QImage& Snapshot, int PX, int PY, QImage& Bitmap, int Side, 
     const qsizetype bpl = Bitmap.bytesPerLine();
 
     // The centre block's left and top edge, and how many blocks (whole or cut) are shown on each
-    // side of it: 40 and 10 for the described 84 x 84 at 4x.
+    // side of it: 40 and 10 for the standard 84 x 84 at 4x.
     // Where the side and the block differ in parity, one edge has a one-pixel sliver of one
     // more pixel: it stays white, so that as many pixels show on each side of the picked one.
     const int o = (Side - Block) / 2;

@@ -324,7 +324,7 @@ void TFormScreen::ApplyLensLayout()
     const int count = ReadoutLineCount(FLens.Lines);
     FLayout = PanelLayoutFor(FLens.Size, count);
     if (FLens.Lines != ReadoutDefaultLines) {
-        // Chosen lines may be longer than the described ones: the panel widens so that the
+        // Chosen lines may be longer than the standard ones: the panel widens so that the
         // longest never runs into the position on its right (measured on colours whose texts
         // are among the longest of each notation).
         const QFontMetrics metrics(PanelPickColor->font());

@@ -5,8 +5,8 @@
 // several colours taken with Shift in one pick.
 //
 // Expected blocks and panel places are worked out by hand (python3; lengths times the scale
-// rounded half away from zero, the panel placed by the described rule in device pixels and
-// divided back by the scale) and pasted here.
+// rounded half away from zero, the panel placed beside the pointer, or on its other side at the
+// monitor's edge, in device pixels and divided back by the scale) and pasted here.
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
@@ -232,7 +232,7 @@ TEST_F(LensFormTest, TheLargerLensGrowsThePanelWhichStillFlipsAtTheMonitorsEdges
         QPoint At[3]; // scale 1, 1.5, 2 (window coordinates, logical)
     } cases[] = {
         {{100, 100}, {{2028, 108}, {1355, 75}, {1018, 58}}},
-        // Room to the right and below for the described panel at scale 1, not for this one.
+        // Room to the right and below for the standard panel at scale 1, not for this one.
         {{1600, 900}, {{3156, 645}, {1983, 345}, {1396, 195}}},
     };
     // The last pointer X that keeps the panel to the right (its right edge on the monitor's),
@@ -262,16 +262,16 @@ TEST_F(LensFormTest, ReadoutShowsTheChosenLinesAndTheAccessibleDescriptionCarrie
     const QPoint at(255, 128);
     ASSERT_EQ(PatternColorAtScreen(Desktop(), at.x(), at.y()), TColor(0x40807F));
     QCursor::setPos(0, 0);
-    QStringList described, chosen;
-    QString describedText, chosenText;
-    QSize describedPanel, chosenPanel;
+    QStringList standard, chosen;
+    QString standardText, chosenText;
+    QSize standardPanel, chosenPanel;
     Pick([&] {
         MoveToDevice(at);
         for (TReadoutLabel* l : Form->ReadoutLabels())
             if (l->isVisible())
-                described << l->text();
-        describedText = Form->PanelPickColor->accessibleDescription();
-        describedPanel = Form->PanelPickColor->size();
+                standard << l->text();
+        standardText = Form->PanelPickColor->accessibleDescription();
+        standardPanel = Form->PanelPickColor->size();
         TLensOptions options;
         options.Lines = rlRGB | rlClipboard | ReadoutNotationLine(TNotation::HTML) |
                         ReadoutNotationLine(TNotation::HexLower) | ReadoutNotationLine(TNotation::CSSHSL);
@@ -284,9 +284,9 @@ TEST_F(LensFormTest, ReadoutShowsTheChosenLinesAndTheAccessibleDescriptionCarrie
         chosenPanel = Form->PanelPickColor->size();
         QTest::keyClick(Form.get(), Qt::Key_Escape);
     });
-    EXPECT_EQ(described, QStringList({"RGB(127,128,64)", "HLS(61,38,33)", "HSV(61,50,50)", "CMYK(1,0,50,50)"}));
-    EXPECT_EQ(describedText, described.join(u'\n'));
-    EXPECT_EQ(describedPanel, QSize(188, 163));
+    EXPECT_EQ(standard, QStringList({"RGB(127,128,64)", "HLS(61,38,33)", "HSV(61,50,50)", "CMYK(1,0,50,50)"}));
+    EXPECT_EQ(standardText, standard.join(u'\n'));
+    EXPECT_EQ(standardPanel, QSize(188, 163));
     EXPECT_EQ(chosen, QStringList({"RGB(127,128,64)", "rgb(127,128,64)", "7F8040", "#7f8040", "hsl(61 33% 38%)"}));
     EXPECT_EQ(chosenText, chosen.join(u'\n'));
     EXPECT_EQ(chosenPanel.height(), 179); // five rows

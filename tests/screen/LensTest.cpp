@@ -1,4 +1,4 @@
-// The lens beyond the described magnifier, as plain functions: every zoom step at scales 1, 1.5
+// The lens beyond the standard magnifier, as plain functions: every zoom step at scales 1, 1.5
 // and 2 and the two outer lens sizes, the pixel grid, the frame of an average's square, the panel
 // layout for each lens size, the zoom steps and the readout's lines.
 //
@@ -104,7 +104,7 @@ TEST_P(LensZoomTest, CentreBlockIsZoomTimesScaleDevicePixelsOfThePickedColourInT
 
 INSTANTIATE_TEST_SUITE_P(StepsAndScales, LensZoomTest, ::testing::ValuesIn(ZoomCases));
 
-TEST(Lens, TheDescribedLensIsTheDefault)
+TEST(Lens, TheStandardLensIsTheDefault)
 {
     const TLensOptions options;
     EXPECT_EQ(options.Zoom, 4);
@@ -114,13 +114,13 @@ TEST(Lens, TheDescribedLensIsTheDefault)
     EXPECT_EQ(d.Side, 84);
     EXPECT_EQ(d.Block, 4);
     EXPECT_EQ(d.Ring, 1);
-    // The same picture as the described magnifier, for every sample size.
+    // The same picture as the standard magnifier, for every sample size.
     const QImage snapshot = Fixture();
     for (int sample : {1, 3, 5, 9}) {
-        QImage described, lens;
-        DrawMagnifier(snapshot, 5, 40, described, sample);
+        QImage standard, lens;
+        DrawMagnifier(snapshot, 5, 40, standard, sample);
         DrawLens(snapshot, 5, 40, lens, 84, 4, 1, false, sample);
-        EXPECT_EQ(lens, described) << sample;
+        EXPECT_EQ(lens, standard) << sample;
     }
     const TPanelLayout l = PanelLayoutFor(84, ReadoutLineCount(options.Lines));
     EXPECT_EQ(l.Panel, QSize(PanelWidth, PanelHeight));
@@ -131,7 +131,7 @@ TEST(Lens, TheDescribedLensIsTheDefault)
 
 TEST(Lens, PanelGrowsWithTheLens)
 {
-    // Swatch and lens side by side with the described margins (8, 4, 8), four rows of 16 below
+    // Swatch and lens side by side with the standard margins (8, 4, 8), four rows of 16 below
     // them and 3 pixels under the last: 2W + 20 by W + 79.
     struct {
         int Size, Rows;
@@ -253,7 +253,8 @@ TEST(LensOptions, ZoomStepsAndValuesFromOutside)
 
 TEST(LensOptions, ReadoutShowsTheChosenLinesAsTheCopyGivesThem)
 {
-    // Bytes 255, 128, 0: the described examples for the four lines; by hand for the others.
+    // Bytes 255, 128, 0, worked by hand: hue 60 * 128 / 255 = 30.1, lightness and value from the
+    // largest and smallest byte; the other notations written out from the bytes.
     const TColor color = 0x0080FF;
     TLensOptions o;
     EXPECT_EQ(ReadoutLines(color, o),
