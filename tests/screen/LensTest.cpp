@@ -55,7 +55,7 @@ TEST_P(LensZoomTest, CentreBlockIsZoomTimesScaleDevicePixelsOfThePickedColourInT
     const ZoomCase& c = GetParam();
     const QImage snapshot = Fixture();
     const QRgb picked = snapshot.pixel(PX, PY);
-    for (const auto [size, side] : {std::pair{84, c.Side84}, std::pair{168, c.Side168}}) {
+    for (const auto& [size, side] : {std::pair{84, c.Side84}, std::pair{168, c.Side168}}) {
         SCOPED_TRACE(testing::Message() << "scale " << c.Scale << " zoom " << c.Zoom << " lens " << size);
         const TLensDevice d = LensDevice(size, c.Zoom, c.Scale);
         ASSERT_EQ(d.Side, side);
@@ -75,8 +75,8 @@ TEST_P(LensZoomTest, CentreBlockIsZoomTimesScaleDevicePixelsOfThePickedColourInT
                 wrong += lens.pixel(x, y) != picked;
         EXPECT_EQ(wrong, 0);
         // Exactly that large: the black ring touches it on all four sides, the white one outside.
-        for (const auto [x, y] : {std::pair{o - 1, o}, std::pair{o + c.Block, o}, std::pair{o, o - 1},
-                                  std::pair{o, o + c.Block}, std::pair{o - c.Ring, o + c.Block - 1}})
+        for (const auto& [x, y] : {std::pair{o - 1, o}, std::pair{o + c.Block, o}, std::pair{o, o - 1},
+                                   std::pair{o, o + c.Block}, std::pair{o - c.Ring, o + c.Block - 1}})
             EXPECT_EQ(lens.pixel(x, y), 0xFF000000u) << x << "," << y;
         EXPECT_EQ(lens.pixel(o - c.Ring - 1, o), 0xFFFFFFFFu);
         EXPECT_EQ(lens.pixel(o - 2 * c.Ring, o), 0xFFFFFFFFu);
@@ -87,18 +87,20 @@ TEST_P(LensZoomTest, CentreBlockIsZoomTimesScaleDevicePixelsOfThePickedColourInT
             EXPECT_EQ(lens.pixel(o - c.Block, o), snapshot.pixel(PX - 1, PY));
             EXPECT_EQ(lens.pixel(o - c.Block - 1, o), snapshot.pixel(PX - 2, PY));
         }
-        if (c.Block > 2 * c.Ring && o + 2 * c.Block <= side)
+        if (c.Block > 2 * c.Ring && o + 2 * c.Block <= side) {
             EXPECT_EQ(lens.pixel(o + c.Block + 2 * c.Ring, o + 2 * c.Block - 1), snapshot.pixel(PX + 1, PY + 1));
+        }
         // An odd number of pixels across: the outermost on the left is as far from the picked one
         // as the outermost on the right (a one-pixel sliver of one more, where the side and the
         // block differ in parity, stays white).
         const int n = (o + c.Block - 1) / c.Block;
         EXPECT_EQ(lens.pixel(0, o), snapshot.pixel(PX - n, PY));
         const QRgb last = lens.pixel(side - 1, o);
-        if (right > n * c.Block)
+        if (right > n * c.Block) {
             EXPECT_EQ(last, 0xFFFFFFFFu);
-        else
+        } else {
             EXPECT_EQ(last, snapshot.pixel(PX + n, PY));
+        }
     }
 }
 
@@ -153,7 +155,7 @@ TEST(Lens, PanelGrowsWithTheLens)
 TEST(Lens, GridOnlyChangesThePixelsOfItsLinesAndContrastsWithThem)
 {
     const QImage snapshot = Fixture();
-    for (const auto [block, sample] : {std::pair{8, 1}, std::pair{12, 3}, std::pair{24, 1}}) {
+    for (const auto& [block, sample] : {std::pair{8, 1}, std::pair{12, 3}, std::pair{24, 1}}) {
         SCOPED_TRACE(testing::Message() << "block " << block << " sample " << sample);
         QImage plain, grid;
         DrawLens(snapshot, PX, PY, plain, 168, block, 2, false, sample);
@@ -190,7 +192,7 @@ TEST(Lens, TheAveragedSquareIsFramedAtEveryZoom)
 {
     const QImage snapshot = Fixture();
     for (const int sample : {3, 5, 9})
-        for (const auto [block, ring] : {std::pair{2, 1}, std::pair{4, 1}, std::pair{6, 2}, std::pair{8, 2}}) {
+        for (const auto& [block, ring] : {std::pair{2, 1}, std::pair{4, 1}, std::pair{6, 2}, std::pair{8, 2}}) {
             SCOPED_TRACE(testing::Message() << "sample " << sample << " block " << block);
             QImage lens;
             DrawLens(snapshot, PX, PY, lens, 168, block, ring, false, sample);
