@@ -5,6 +5,11 @@
 //   pointer    one UpdatePickAt (the whole update for a pointer move, without the window
 //              system's paint), against reading one pixel per move from a snapshot pixmap
 //              through QPixmap::copy(x, y, 1, 1).toImage() (goal: at least 10 times cheaper);
+//   lens       one pointer move (UpdatePickAt, and then the lens's own paint) with the lens at
+//              32x and 168 logical pixels, against the same with the standard lens (84 at
+//              4x), both on the same screen (goal: at most 1.5 times the cost). It matters at
+//              scale 2, where the large lens is 336 x 336 device pixels: without arguments it
+//              runs once more on the 1920 x 1080 server with QT_SCALE_FACTOR=2;
 //   latency    the time from the click on "Pick from Screen" to the first paint of the picker's
 //              panel, with HideOnPick off and on (a figure, no baseline); with HideOnPick on
 //              once with only the root window below the main window and once with a window
@@ -63,6 +68,8 @@ struct TSummary {
     double CaptureRatio = 0, CaptureMs = 0, GrabMs = 0;
     double PointerRatio = 0, UpdateUs = 0, PixmapUs = 0, PixmapMagnifierUs = 0;
     double LatencyMs[3] = {0, 0, 0};
+    double LensRatio = 0, LensPaintRatio = 0, LensUs = 0, StandardUs = 0, LensPaintUs = 0, StandardPaintUs = 0;
+    double LensScale = 0;
 } Summary;
 
 // ---------------------------------------------------------------------------------------------
@@ -175,6 +182,87 @@ void BM_UpdatePickAtVsPixmapPixel(benchmark::State& State)
 BENCHMARK(BM_UpdatePickAtVsPixmapPixel)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(60);
 
 // ---------------------------------------------------------------------------------------------
+// One pointer move with the large lens at 32x against one with the standard lens
+
+void ShowForBench(TFormScreen& Form)
+{
+    Form.PrepareForShow();
+    Form.show();
+    QElapsedTimer wait;
+    wait.start();
+    while (!(Form.windowHandle() && Form.windowHandle()->isExposed()) && wait.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::processEvents();
+}
+
+void BM_LargeLensVsStandardLens(benchmark::State& State)
+{
+    TFormScreen standard, large;
+    TLensOptions options;
+    options.Zoom = 32;
+    options.Size = 168;
+    large.SetLensOptions(options);
+    ShowForBench(standard);
+    ShowForBench(large);
+    const std::vector<QPoint> path = PointerPath(standard.DesktopRect());
+    constexpr int Batch = 200;
+    std::vector<double> lens, base, ratios, lensPaint, basePaint, paintRatios;
+    std::size_t k = 0;
+    // The moves alone, then the moves each followed by the lens's paint (into the window's
+    // buffer, as the next frame does).
+    auto moves = [&](TFormScreen& Form, bool Paint) {
+        const auto t = Clock::now();
+        for (int i = 0; i < Batch; ++i) {
+            const QPoint& p = path[(k + i) % path.size()];
+            Form.UpdatePickAt(p.x(), p.y());
+            if (Paint)
+                Form.ImagePart->repaint();
+        }
+        benchmark::DoNotOptimize(Form.SelectedColor());
+        return Seconds(t) / Batch;
+    };
+    bool largeFirst = true;
+    for (auto _ : State) {
+        // In turn first and second, so that neither gains from the other's warm caches.
+        double a = 0, b = 0, c = 0, d = 0;
+        if (largeFirst) {
+            a = moves(large, false);
+            b = moves(standard, false);
+            c = moves(large, true);
+            d = moves(standard, true);
+        } else {
+            b = moves(standard, false);
+            a = moves(large, false);
+            d = moves(standard, true);
+            c = moves(large, true);
+        }
+        largeFirst = !largeFirst;
+        k += Batch;
+        State.SetIterationTime(a);
+        lens.push_back(a);
+        base.push_back(b);
+        ratios.push_back(a / b);
+        lensPaint.push_back(c);
+        basePaint.push_back(d);
+        paintRatios.push_back(c / d);
+    }
+    large.hide();
+    standard.hide();
+    Summary.LensScale = large.ImagePart->devicePixelRatioF();
+    Summary.LensRatio = Median(ratios);
+    Summary.LensPaintRatio = Median(paintRatios);
+    Summary.LensUs = Median(lens) * 1e6;
+    Summary.StandardUs = Median(base) * 1e6;
+    Summary.LensPaintUs = Median(lensPaint) * 1e6;
+    Summary.StandardPaintUs = Median(basePaint) * 1e6;
+    State.counters["standard_us"] = Summary.StandardUs;
+    State.counters["times_the_cost"] = Summary.LensRatio;
+    State.counters["with_paint_times"] = Summary.LensPaintRatio;
+    State.SetLabel("scale " + std::to_string(Summary.LensScale));
+}
+BENCHMARK(BM_LargeLensVsStandardLens)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(40);
+
+// ---------------------------------------------------------------------------------------------
 // Click on "Pick from Screen" to the picker shown with its panel
 
 class TFirstPaint : public QObject {
@@ -272,6 +360,11 @@ int RunHere(int argc, char** argv)
     if (Summary.PixmapMagnifierUs > 0)
         std::printf("  (a 21 x 21 square through QPixmap::copy(...).toImage().scaled(84, 84): %.2f us)\n",
                     Summary.PixmapMagnifierUs);
+    if (Summary.LensRatio > 0)
+        std::printf("  lens at scale %.2g: a move with 168 at 32x %.2f us, with the standard 84 at 4x %.2f us: "
+                    "%.2f times the cost (goal <= 1.5); with the lens's paint %.2f us against %.2f us: %.2f times\n",
+                    Summary.LensScale, Summary.LensUs, Summary.StandardUs, Summary.LensRatio, Summary.LensPaintUs,
+                    Summary.StandardPaintUs, Summary.LensPaintRatio);
     if (Summary.LatencyMs[0] > 0 || Summary.LatencyMs[1] > 0)
         std::printf("  click to picker shown with its panel: %.1f ms (HideOnPick off), %.1f ms (HideOnPick on), "
                     "%.1f ms (HideOnPick on, a window below that repaints; goal <= 40 at 1920x1080)\n",
@@ -304,8 +397,10 @@ int main(int argc, char** argv)
         return RunHere(n, args.data());
     }
     int status = 0;
-    for (const char* size : {"1920x1080", "3840x2160"}) {
-        const pid_t xvfb = StartXvfb(size);
+    // The sizes, then the lens once more at scale 2.
+    for (const char* size : {"1920x1080", "3840x2160", "1920x1080 scale 2"}) {
+        const bool scaled = std::string(size).ends_with(" scale 2");
+        const pid_t xvfb = StartXvfb(scaled ? "1920x1080" : size);
         if (xvfb <= 0) {
             std::fprintf(stderr, "could not start Xvfb %s\n", size);
             return 1;
@@ -316,6 +411,10 @@ int main(int argc, char** argv)
         if (child == 0) {
             std::vector<char*> childArgs = args;
             childArgs.insert(childArgs.begin() + 1, const_cast<char*>("--use-display"));
+            if (scaled) {
+                setenv("QT_SCALE_FACTOR", "2", 1);
+                childArgs.push_back(const_cast<char*>("--benchmark_filter=BM_LargeLensVsStandardLens"));
+            }
             childArgs.push_back(nullptr);
             execv("/proc/self/exe", childArgs.data());
             _exit(127);

@@ -24,6 +24,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include "about/AboutForm.h"
 #include "color/ColorContrastReport.h"
 #include "settings/RecentColors.h"
@@ -220,9 +222,11 @@ int RunPick(const TCommandLine& Command)
     SetMessageDlgHandler([&](const QString& Text) { warnings << Text; });
     TPickOutcome outcome = TPickOutcome::Failed;
     TColor color = 0;
+    std::vector<TColor> taken; // Shift+click, Shift+Enter: the pick goes on
     {
         TFormScreen picker;
         FormScreen = &picker;
+        picker.SetOnTake([&](TColor Taken) { taken.push_back(Taken); });
         QString why;
         // The clipboard is set while the picker still has the keyboard: some compositors let
         // only the focused program set it.
@@ -243,6 +247,17 @@ int RunPick(const TCommandLine& Command)
     }
     for (const QString& w : std::as_const(warnings))
         std::fprintf(stderr, "tintora: %s\n", OneLine(w).toLocal8Bit().constData());
+    // The colours taken on the way, one line each in order, and into the recent colours. Escape
+    // after taking some ends keeping them: the last one taken is then the pick's own line.
+    if (outcome == TPickOutcome::Canceled && !taken.empty()) {
+        color = taken.back();
+        taken.pop_back();
+        outcome = TPickOutcome::Picked;
+    }
+    for (const TColor c : taken) {
+        TRecentColors().Add(c);
+        PrintOutcome(0, PickedColorText(c, format()).toUtf8());
+    }
     if (outcome != TPickOutcome::Picked) {
         Report(1, QString());
         return 1;

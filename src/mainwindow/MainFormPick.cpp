@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QScopeGuard>
 
 #include "settings/Settings.h"
 #include "screen/PickSession.h"
@@ -39,6 +40,15 @@ void TFormMain::PickColorFromScreen()
         selected = true;
         SelectColor(Picked);
     };
+    // The lens as the settings have it; colours taken with Shift join the recent colours at once.
+    FormScreen->SetLensOptions(
+        {LensZoom, LensSize, LensGrid, std::uint32_t(LensReadout), ColorToClipboardFormat, WebColorWithHash});
+    FormScreen->SetOnTake([this](TColor Taken) { FRecentColors.Add(Taken); });
+    const auto rememberLens = qScopeGuard([] {
+        FormScreen->SetOnTake({});
+        LensZoom = FormScreen->LensOptions().Zoom;
+        LensGrid = FormScreen->LensOptions().Grid;
+    });
     if (PickFromScreen(
             *FormScreen, color, warning, [this] { return FCloseRequested; }, select) == TPickOutcome::Picked) {
         if (!selected)

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 TMonitorRect ToMonitorRect(const QRect& R)
 {
@@ -110,64 +111,122 @@ QString SampleSizeText(int Size)
 }
 
 namespace {
-// A one-pixel square outline from (L, T) to (R, B), right and bottom exclusive.
-void Outline(uchar* Bits, qsizetype BytesPerLine, int L, int T, int R, int B, QRgb Color)
+// A one-pixel square outline from (L, T) to (R, B), right and bottom exclusive, within a picture
+// of Side x Side pixels.
+void Outline(uchar* Bits, qsizetype BytesPerLine, int Side, int L, int T, int R, int B, QRgb Color)
 {
     auto at = [&](int X, int Y) -> QRgb& { return reinterpret_cast<QRgb*>(Bits + Y * BytesPerLine)[X]; };
-    for (int x = L; x < R; ++x) {
-        at(x, T) = Color;
-        at(x, B - 1) = Color;
+    const int x0 = std::max(L, 0), x1 = std::min(R, Side), y0 = std::max(T, 0), y1 = std::min(B, Side);
+    for (int x = x0; x < x1; ++x) {
+        if (T >= 0 && T < Side)
+            at(x, T) = Color;
+        if (B - 1 >= 0 && B - 1 < Side)
+            at(x, B - 1) = Color;
     }
-    for (int y = T; y < B; ++y) {
-        at(L, y) = Color;
-        at(R - 1, y) = Color;
+    for (int y = y0; y < y1; ++y) {
+        if (L >= 0 && L < Side)
+            at(L, y) = Color;
+        if (R - 1 >= 0 && R - 1 < Side)
+            at(R - 1, y) = Color;
     }
+}
+
+// A grid line's pixel over the pixel C: half way to black on a light pixel, half way to white
+// on a dark one (light: Rec. 601 luma of at least 128).
+inline QRgb GridPixel(QRgb C)
+{
+    const int luma = (299 * qRed(C) + 587 * qGreen(C) + 114 * qBlue(C)) / 1000;
+    return luma >= 128 ? 0xFF000000u | ((C >> 1) & 0x7F7F7Fu) : 0xFF000000u | (C + ((~C >> 1) & 0x7F7F7Fu));
 }
 } // namespace
 
 void DrawMagnifier(const QImage& Snapshot, int PX, int PY, QImage& Bitmap, int SampleSize)
 {
-    if (Bitmap.size() != QSize(MagnifierWidth, MagnifierWidth) || Bitmap.format() != QImage::Format_RGB32)
-        Bitmap = QImage(MagnifierWidth, MagnifierWidth, QImage::Format_RGB32);
+    DrawLens(Snapshot, PX, PY, Bitmap, MagnifierWidth, MagnifierZoom, 1, false, SampleSize);
+}
+
+void DrawLens(const QImage& Snapshot, int PX, int PY, QImage& Bitmap, int Side, int Block, int Ring, bool Grid,
+              int SampleSize)
+{
+    Side = std::max(Side, 1);
+    Block = std::clamp(Block, 1, Side);
+    Ring = std::max(Ring, 1);
+    if (Bitmap.size() != QSize(Side, Side) || Bitmap.format() != QImage::Format_RGB32)
+        Bitmap = QImage(Side, Side, QImage::Format_RGB32);
     uchar* bits = Bitmap.bits();
     const qsizetype bpl = Bitmap.bytesPerLine();
 
+    // The centre block's left and top edge, and how many blocks (whole or cut) are shown on each
+    // side of it: 40 and 10 for the standard 84 x 84 at 4x.
+    // Where the side and the block differ in parity, one edge has a one-pixel sliver of one
+    // more pixel: it stays white, so that as many pixels show on each side of the picked one.
+    const int o = (Side - Block) / 2;
+    const int before = (o + Block - 1) / Block, behind = (Side - o - 1) / Block;
+    const int after = std::min(before, behind);
+    const bool sliver = before != behind;
+    if (sliver)
+        Bitmap.fill(MagnifierFill);
+
     // Row by row: one magnified row of the source square (white where the square leaves the
-    // snapshot), then copied into its four rows of the picture. Every pixel is written, so the
+    // snapshot), then copied into the rows of its block. Every pixel is written, so the
     // picture is white wherever nothing was copied, as if it had been filled white first.
     const bool direct = Snapshot.format() == QImage::Format_RGB32 || Snapshot.format() == QImage::Format_ARGB32;
     const uchar* source = Snapshot.constBits();
     const qsizetype sourceBpl = Snapshot.bytesPerLine();
     const int sw = Snapshot.width(), sh = Snapshot.height();
-    const std::int64_t sx0 = std::int64_t(PX) - MagnifierRadius;
-    const std::int64_t sy0 = std::int64_t(PY) - MagnifierRadius;
-    static_assert(MagnifierZoom == 4 && MagnifierWidth == MagnifierZoom * MagnifierSource);
-    QRgb row[MagnifierWidth];
-    for (int j = 0; j < MagnifierSource; ++j) {
-        const std::int64_t sy = sy0 + j;
+    thread_local std::vector<QRgb> rowBuffer;
+    rowBuffer.resize(std::size_t(Side));
+    QRgb* row = rowBuffer.data();
+    for (int j = -after; j <= after; ++j) {
+        const std::int64_t sy = std::int64_t(PY) + j;
         if (sy < 0 || sy >= sh) {
-            std::fill(row, row + MagnifierWidth, MagnifierFill);
+            std::fill(row, row + Side, MagnifierFill);
         } else {
             const auto* line = direct ? reinterpret_cast<const QRgb*>(source + sy * sourceBpl) : nullptr;
-            for (int i = 0; i < MagnifierSource; ++i) {
-                const std::int64_t sx = sx0 + i;
+            if (sliver)
+                std::fill(row, row + Side, MagnifierFill);
+            for (int i = -after; i <= after; ++i) {
+                const std::int64_t sx = std::int64_t(PX) + i;
                 QRgb c = MagnifierFill;
                 if (sx >= 0 && sx < sw)
                     c = 0xFF000000u | (direct ? line[sx] : Snapshot.pixel(int(sx), int(sy)));
-                QRgb* out = row + MagnifierZoom * i;
-                out[0] = out[1] = out[2] = out[3] = c;
+                const int x0 = std::max(o + i * Block, 0), x1 = std::min(o + (i + 1) * Block, Side);
+                std::fill(row + x0, row + x1, c);
             }
         }
-        for (int dy = 0; dy < MagnifierZoom; ++dy)
-            std::memcpy(bits + (MagnifierZoom * j + dy) * bpl, row, sizeof row);
+        const int y0 = std::max(o + j * Block, 0), y1 = std::min(o + (j + 1) * Block, Side);
+        for (int y = y0; y < y1; ++y)
+            std::memcpy(bits + y * bpl, row, std::size_t(Side) * sizeof(QRgb));
     }
 
-    // The rings frame the blocks of the sampled pixels: the centre block 40..43, widened by one
-    // block on every side for each pixel of the sample's half-size.
-    const int c = MagnifierCentre;
-    const int reach = MagnifierZoom * std::clamp(SampleSize / 2, 0, MagnifierRadius - 1);
-    Outline(bits, bpl, c - 3 - reach, c - 3 - reach, c + 3 + reach, c + 3 + reach, MarkerInner);
-    Outline(bits, bpl, c - 4 - reach, c - 4 - reach, c + 4 + reach, c + 4 + reach, MarkerOuter);
+    // The framed square: the blocks of the sampled pixels, kept inside the picture with room for
+    // the rings.
+    const int half = std::max(SampleSize / 2, 0);
+    const int edge = std::min(2 * Ring, (Side - Block) / 2);
+    const int l = std::max(o - half * Block, edge), r = std::min(o + (half + 1) * Block, Side - edge);
+
+    if (Grid && Block > 1) {
+        auto at = [&](int X, int Y) -> QRgb& { return reinterpret_cast<QRgb*>(bits + Y * bpl)[X]; };
+        auto framed = [&](int X, int Y) { return X >= l && X < r && Y >= l && Y < r; };
+        auto onLine = [&](int V) { return ((V - o) % Block + Block) % Block == 0; };
+        for (int y = 0; y < Side; ++y) {
+            if (onLine(y)) {
+                for (int x = 0; x < Side; ++x)
+                    if (!framed(x, y))
+                        at(x, y) = GridPixel(at(x, y));
+            } else {
+                for (int x = (o % Block + Block) % Block; x < Side; x += Block)
+                    if (!framed(x, y))
+                        at(x, y) = GridPixel(at(x, y));
+            }
+        }
+    }
+
+    // The rings: black just outside the framed square, white outside that.
+    for (int k = 1; k <= Ring; ++k) {
+        Outline(bits, bpl, Side, l - k, l - k, r + k, r + k, MarkerInner);
+        Outline(bits, bpl, Side, l - Ring - k, l - Ring - k, r + Ring + k, r + Ring + k, MarkerOuter);
+    }
 }
 
 TColorReadout ColorReadout(TColor Color)

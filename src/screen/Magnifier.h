@@ -80,6 +80,20 @@ QString SampleSizeText(int Size);
 // SampleSize x SampleSize pixels around it.
 void DrawMagnifier(const QImage& Snapshot, int PX, int PY, QImage& Bitmap, int SampleSize = 1);
 
+// The lens in general, drawn in the pixels of the screen it shows on: a Side x Side picture
+// (Bitmap, made RGB32 of that size if it is not) in which every snapshot pixel fills a Block x
+// Block square by plain replication, the block of (PX, PY) in the middle (its left and top edge
+// at (Side - Block) / 2), so that an odd number of pixels shows across, the ones at the edges
+// cut where the picture ends; pixels outside the snapshot are white. The marker is a black and
+// a white ring, each Ring pixels wide, just outside the blocks of the SampleSize x SampleSize
+// sampled pixels (kept inside the picture where the square reaches past it). With Grid, a
+// one-pixel line runs along the first row and column of every block outside the framed square,
+// each of its pixels the one beneath made darker (on a light pixel) or lighter (on a dark one),
+// so that it shows against the pixels beside it. The snapshot is only read.
+// Side 84, Block 4, Ring 1 and no grid is DrawMagnifier.
+void DrawLens(const QImage& Snapshot, int PX, int PY, QImage& Bitmap, int Side, int Block, int Ring, bool Grid,
+              int SampleSize = 1);
+
 // The four readout lines for a colour.
 struct TColorReadout {
     QString RGB, HLS, HSV, CMYK;

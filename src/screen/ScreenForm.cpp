@@ -65,9 +65,13 @@ bool TScreenMouseHook::eventFilter(QObject* Watched, QEvent* Event)
             break;
         }
         case QEvent::MouseButtonPress: {
-            const Qt::MouseButton button = static_cast<QMouseEvent*>(Event)->button();
+            const auto* e = static_cast<QMouseEvent*>(Event);
+            const Qt::MouseButton button = e->button();
+            // WParam 1: Shift was held (take the colour and go on picking).
             if (button == Qt::LeftButton)
-                QCoreApplication::postEvent(FTarget, new TScreenMessage(WM_SCREEN_LBUTTONDOWN));
+                QCoreApplication::postEvent(
+                    FTarget,
+                    new TScreenMessage(WM_SCREEN_LBUTTONDOWN, e->modifiers().testFlag(Qt::ShiftModifier) ? 1 : 0));
             else if (button == Qt::RightButton)
                 QCoreApplication::postEvent(FTarget, new TScreenMessage(WM_SCREEN_RBUTTONDOWN));
             break;
@@ -139,7 +143,14 @@ void TImageView::paintEvent(QPaintEvent*)
         if (ShowMarker)
             DrawMarker(p, pixel);
     } else {
-        p.drawImage(QRectF(rect()), Picture, QRectF(Picture.rect()));
+        const qreal dpr = devicePixelRatioF();
+        if (Picture.size() == QSize(int(std::lround(width() * dpr)), int(std::lround(height() * dpr)))) {
+            // A picture made in device pixels (the lens): copied as it is, without any scaling.
+            p.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
+            p.drawImage(QPoint(0, 0), Picture);
+        } else {
+            p.drawImage(QRectF(rect()), Picture, QRectF(Picture.rect()));
+        }
     }
 }
 
@@ -296,6 +307,91 @@ void TFormScreen::FormCreate()
     LabelCMYK = label("LabelCMYK", 8, 144);
     LabelSample = label("LabelSample", 180, 112); // right-aligned like the position
     LabelSample->hide();
+    LabelTaken = label("LabelTaken", 180, 128); // right-aligned like the position
+    LabelTaken->hide();
+    FLines = {LabelRGB, LabelHLS, LabelHSV, LabelCMYK};
+}
+
+void TFormScreen::SetLensOptions(const TLensOptions& Options)
+{
+    const TLensOptions valid = ValidLensOptions(Options);
+    if (valid == FLens)
+        return;
+    FLens = valid;
+    ApplyLensLayout();
+    RedrawAtPick();
+}
+
+void TFormScreen::ApplyLensLayout()
+{
+    const int count = ReadoutLineCount(FLens.Lines);
+    FLayout = PanelLayoutFor(FLens.Size, count);
+    if (FLens.Lines != ReadoutDefaultLines) {
+        // Chosen lines may be longer than the standard ones: the panel widens so that the
+        // longest never runs into the position on its right (measured on colours whose texts
+        // are among the longest of each notation).
+        const QFontMetrics metrics(PanelPickColor->font());
+        int widest = 0;
+        for (const TColor c : {0x000000u, 0xFFFFFFu, 0x0080FFu, 0x7F7F7Fu, 0x123456u, 0xD0E0F0u, 0x10FF20u})
+            for (const QString& t : ReadoutLines(c, FLens))
+                widest = std::max(widest, metrics.horizontalAdvance(t));
+        const int width = 8 + widest + 12 + metrics.horizontalAdvance(PositionText(-88888, -88888)) + 8;
+        if (width > FLayout.Panel.width()) {
+            FLayout.RightEdge += width - FLayout.Panel.width();
+            FLayout.Panel.setWidth(width);
+        }
+    }
+    PanelPickColor->resize(FLayout.Panel);
+    ShapeColor->setGeometry(8, 8, FLens.Size, FLens.Size);
+    ImagePart->setGeometry(FLayout.LensLeft, 8, FLens.Size, FLens.Size);
+    while (int(FLines.size()) < count) {
+        auto* l = new TReadoutLabel(PanelPickColor);
+        l->setObjectName(QStringLiteral("LabelLine%1").arg(FLines.size()));
+        FLines.push_back(l);
+    }
+    for (int i = 0; i < int(FLines.size()); ++i) {
+        FLines[i]->move(8, FLayout.FirstRow + TPanelLayout::RowHeight * i);
+        FLines[i]->setVisible(i < count);
+    }
+}
+
+void TFormScreen::SetZoom(int Zoom)
+{
+    if (Zoom == FLens.Zoom)
+        return;
+    FLens.Zoom = Zoom;
+    RedrawAtPick();
+}
+
+void TFormScreen::SetGrid(bool Grid)
+{
+    if (Grid == FLens.Grid)
+        return;
+    FLens.Grid = Grid;
+    RedrawAtPick();
+}
+
+void TFormScreen::RedrawAtPick()
+{
+    // The pointer has not moved: the panel shows the same place anew. Moves still queued come
+    // first, so the change applies to where the pointer is now.
+    QCoreApplication::sendPostedEvents(this);
+    if (FHasPick && isVisible() && FModalResult == 0)
+        UpdatePickAt(FPickPos.x(), FPickPos.y());
+}
+
+void TFormScreen::TakeColor()
+{
+    // As for accepting: only a colour read from this pick's snapshot.
+    if (!FHasPick || FModalResult != 0 ||
+        !QRect(QPoint(0, 0), Image->Picture.size()).contains(FPickPos - FDesktop.topLeft()))
+        return;
+    ++FTaken;
+    LabelTaken->setText(QString::number(FTaken) + QStringLiteral(" taken"));
+    LabelTaken->move(FLayout.RightEdge - LabelTaken->width(), FLayout.FirstRow + 2 * TPanelLayout::RowHeight);
+    LabelTaken->show();
+    if (FOnTake)
+        FOnTake(SelectedColor());
 }
 
 void TFormScreen::SetSnapshotProvider(std::function<void(QImage&)> Provider)
@@ -516,7 +612,13 @@ void TFormScreen::WMScreenMouseMove(const TScreenMessage& Message)
     UpdatePickAt(std::int32_t(Message.WParam), std::int32_t(Message.LParam));
 }
 
-void TFormScreen::WMScreenLButtonDown(const TScreenMessage&) { FinishPick(true); }
+void TFormScreen::WMScreenLButtonDown(const TScreenMessage& Message)
+{
+    if (Message.WParam == 1)
+        TakeColor();
+    else
+        FinishPick(true);
+}
 
 void TFormScreen::WMScreenRButtonDown(const TScreenMessage&) { FinishPick(false); }
 
@@ -545,6 +647,9 @@ void TFormScreen::FormShow()
     PanelPickColor->hide();
     FSampleSize = 1;
     FWheelRest = 0;
+    FZoomWheelRest = 0;
+    FTaken = 0;
+    LabelTaken->hide();
     FHasPick = false;
     SetMarker(false);
     if (!FCursorSet) {
@@ -614,7 +719,20 @@ void TFormScreen::FormKeyDown(int Key, Qt::KeyboardModifiers Shift)
     switch (Key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        FinishPick(true);
+        if (Shift.testFlag(Qt::ShiftModifier))
+            TakeColor();
+        else
+            FinishPick(true);
+        break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        SetZoom(StepLensZoom(FLens.Zoom, 1));
+        break;
+    case Qt::Key_Minus:
+        SetZoom(StepLensZoom(FLens.Zoom, -1));
+        break;
+    case Qt::Key_G:
+        SetGrid(!FLens.Grid);
         break;
     case Qt::Key_Escape:
         FinishPick(false);
@@ -641,7 +759,17 @@ void TFormScreen::FormKeyDown(int Key, Qt::KeyboardModifiers Shift)
 void TFormScreen::wheelEvent(QWheelEvent* Event)
 {
     // One notch (120 eighths of a degree) away from the user widens the sample by one size,
-    // towards the user narrows it; finer wheels and touchpads add up to whole notches.
+    // towards the user narrows it; finer wheels and touchpads add up to whole notches. With Ctrl
+    // the wheel zooms the lens instead, away from the user closer in.
+    if (Event->modifiers().testFlag(Qt::ControlModifier)) {
+        FZoomWheelRest += Event->angleDelta().y();
+        const int steps = FZoomWheelRest / 120;
+        FZoomWheelRest -= steps * 120;
+        if (steps != 0)
+            SetZoom(StepLensZoom(FLens.Zoom, steps));
+        Event->accept();
+        return;
+    }
     FWheelRest += Event->angleDelta().y();
     const int steps = FWheelRest / 120;
     FWheelRest -= steps * 120;
@@ -799,9 +927,6 @@ void TFormScreen::UpdatePickAt(int X, int Y)
     const int py = int(std::int64_t(Y) - FDesktop.top());
     // 3. Its colour: the pixel, or the average of the sampled square around it.
     const TColor color = SnapshotAverageAt(Image->Picture, px, py, FSampleSize);
-    // 4. The magnifier, with the sampled square outlined.
-    DrawMagnifier(Image->Picture, px, py, ImagePart->Picture, FSampleSize);
-    ImagePart->update();
     // 5. The swatch, and with it SelectedColor.
     ShapeColor->SetColor(color);
     // 6. The panel beside the pointer; its size and gap are device-independent pixels, the
@@ -821,7 +946,14 @@ void TFormScreen::UpdatePickAt(int X, int Y)
     }
     if (PanelPickColor->parentWidget() != host)
         PanelPickColor->setParent(host);
-    const QSize panel(int(std::lround(PanelWidth * ratio)), int(std::lround(PanelHeight * ratio)));
+    // 4. The magnifier, with the sampled square outlined, in the device pixels of the screen it
+    //    shows on: each snapshot pixel a whole block of them.
+    const TLensDevice lens = LensDevice(FLens.Size, FLens.Zoom, ratio);
+    DrawLens(Image->Picture, px, py, ImagePart->Picture, lens.Side, lens.Block, lens.Ring,
+             FLens.Grid && FLens.Zoom >= LensGridMinZoom, FSampleSize);
+    ImagePart->update();
+    const QSize panel(int(std::lround(FLayout.Panel.width() * ratio)),
+                      int(std::lround(FLayout.Panel.height() * ratio)));
     const int gap = int(std::lround(PanelGap * ratio));
     const QPoint at = PlacePanel(X, Y, monitor, origin, panel, gap);
     PanelPickColor->move(int(std::lround(at.x() / ratio)), int(std::lround(at.y() / ratio)));
@@ -829,14 +961,14 @@ void TFormScreen::UpdatePickAt(int X, int Y)
     UpdateColorLabels(color);
     // 8. The position, right-aligned with the magnifier's right edge.
     LabelPos->setText(PositionText(X, Y));
-    const QPoint labelAt(ImagePart->geometry().right() + 1 - LabelPos->width(), 96);
+    const QPoint labelAt(FLayout.RightEdge - LabelPos->width(), FLayout.FirstRow);
     if (LabelPos->pos() != labelAt)
         LabelPos->move(labelAt);
     // The sample size, right-aligned below the position, only when it is not a single pixel.
     LabelSample->setText(SampleSizeText(FSampleSize));
     LabelSample->setVisible(FSampleSize != 1);
     if (FSampleSize != 1)
-        LabelSample->move(ImagePart->geometry().right() + 1 - LabelSample->width(), 112);
+        LabelSample->move(FLayout.RightEdge - LabelSample->width(), FLayout.FirstRow + TPanelLayout::RowHeight);
     // 9. The panel stays shown from the first update on (while the picker's windows are being
     //    shown, once they are).
     if (!FChildrenDeferred)
@@ -848,9 +980,21 @@ void TFormScreen::UpdatePickAt(int X, int Y)
 
 void TFormScreen::UpdateColorLabels(TColor Color)
 {
-    const TColorReadout r = ColorReadout(Color);
-    LabelRGB->setText(r.RGB);
-    LabelHLS->setText(r.HLS);
-    LabelHSV->setText(r.HSV);
-    LabelCMYK->setText(r.CMYK);
+    QString description;
+    if (FLens.Lines == ReadoutDefaultLines) {
+        const TColorReadout r = ColorReadout(Color);
+        LabelRGB->setText(r.RGB);
+        LabelHLS->setText(r.HLS);
+        LabelHSV->setText(r.HSV);
+        LabelCMYK->setText(r.CMYK);
+        description = r.RGB + u'\n' + r.HLS + u'\n' + r.HSV + u'\n' + r.CMYK;
+    } else {
+        const QStringList lines = ReadoutLines(Color, FLens);
+        for (int i = 0; i < int(lines.size()) && i < int(FLines.size()); ++i)
+            FLines[i]->setText(lines[i]);
+        description = lines.join(u'\n');
+    }
+    // Screen readers get the same lines as the panel shows.
+    if (PanelPickColor->accessibleDescription() != description)
+        PanelPickColor->setAccessibleDescription(description);
 }

@@ -3,6 +3,10 @@
 // and the colour in four notations. A left click or Enter accepts, a right click or Escape
 // cancels, the arrow keys move the pointer by one device pixel (ten with Ctrl).
 //
+// Beyond that, the lens can be changed while picking (Ctrl+wheel and + / - zoom, G the pixel
+// grid; its size and the readout's lines come from TLensOptions), and Shift+click or Shift+Enter
+// takes the colour under the pointer without ending the pick (SetOnTake), counted on the panel.
+//
 // Pointer tracking goes through a mouse hook: while the window is shown, an application-wide
 // event filter turns every pointer move, left press and right press into one of three private
 // messages posted to the window, which handles them in the order in which they happened.
@@ -19,6 +23,7 @@
 #include <QWidget>
 
 #include "color/ColorModel.h"
+#include "screen/LensOptions.h"
 #include "screen/Magnifier.h"
 #include "util/MyFunctions.h"
 #include "platform/PlatformServices.h"
@@ -86,8 +91,9 @@ private:
 };
 
 // Shows an image without smoothing, either one image pixel on one device pixel from the
-// top-left corner (the snapshot; DevicePixels true) or stretched over the whole control (the
-// magnifier: 84 x 84 image pixels on 84 x 84 device-independent pixels).
+// top-left corner (the snapshot; DevicePixels true) or over the whole control (the magnifier,
+// whose picture is made in the control's device pixels and so is copied as it is; a picture of
+// another size is stretched).
 //
 // A device-pixel view may show only the part Source of its picture; where that part is not as
 // large as the view in device pixels (a compositor that scales the window), it is stretched
@@ -167,6 +173,16 @@ public:
     TColor SelectedColor() const;
     // Called with the accepted colour before the picker lets go of the keyboard.
     void SetOnAccept(std::function<void(TColor)> OnAccept) { FOnAccept = std::move(OnAccept); }
+    // Called with each colour taken by Shift+click or Shift+Enter, at once, in order; the pick
+    // goes on.
+    void SetOnTake(std::function<void(TColor)> OnTake) { FOnTake = std::move(OnTake); }
+    // The colours taken so far in this pick (reset when the picker shows).
+    int TakenCount() const { return FTaken; }
+
+    // The lens: zoom, grid, size and readout lines (made valid). The zoom and the grid change
+    // with the keys and the wheel while picking; the caller reads them back to remember them.
+    void SetLensOptions(const TLensOptions& Options);
+    const TLensOptions& LensOptions() const { return FLens; }
 
     // Where the snapshot comes from: CaptureDesktop unless a test puts its own picture here.
     // A provider that leaves the image null fails the snapshot.
@@ -193,6 +209,12 @@ public:
     TReadoutLabel* LabelCMYK = nullptr;
     // The sample size ("3x3 avg"), right-aligned below the position; empty and hidden at 1 x 1.
     TReadoutLabel* LabelSample = nullptr;
+    // The number of colours taken in this pick ("2 taken"), right-aligned below the sample size;
+    // hidden until the first is taken.
+    TReadoutLabel* LabelTaken = nullptr;
+    // The readout's lines from the top: LabelRGB, LabelHLS, LabelHSV and LabelCMYK first, more
+    // where the options ask for more lines; the ones not in use are hidden.
+    const std::vector<TReadoutLabel*>& ReadoutLabels() const { return FLines; }
 
     // The side of the square of device pixels whose average is picked: 1, 3, 5 or 9. Every
     // pick starts at 1. Setting it redraws the panel for the last pointer position.
@@ -244,6 +266,14 @@ private:
     int MonitorIndexAt(int X, int Y) const;
     // The crosshair drawn at the picked position (where the pointer cannot be moved to it).
     void SetMarker(bool Show);
+    // Lays out the panel for the lens size and the number of readout lines.
+    void ApplyLensLayout();
+    // Takes the colour under the pointer (Shift+click, Shift+Enter).
+    void TakeColor();
+    // A new zoom or grid: the panel is redrawn for the last pointer position.
+    void SetZoom(int Zoom);
+    void SetGrid(bool Grid);
+    void RedrawAtPick();
 
     TPlatformServices FServices;
     std::function<void(QImage&)> FSnapshotProvider;
@@ -261,7 +291,13 @@ private:
     bool FInModal = false; // from the start of ShowModal until it hides the window
     bool FCursorSet = false;
     int FSampleSize = 1;
-    int FWheelRest = 0; // wheel turn not yet worth a whole step (eighths of a degree)
+    int FWheelRest = 0;     // wheel turn not yet worth a whole step (eighths of a degree)
+    int FZoomWheelRest = 0; // the same for Ctrl+wheel
+    TLensOptions FLens;
+    TPanelLayout FLayout = PanelLayoutFor(LensDefaultSize, 4);
+    std::vector<TReadoutLabel*> FLines;
+    std::function<void(TColor)> FOnTake;
+    int FTaken = 0;
 };
 
 extern TFormScreen* FormScreen;

@@ -29,7 +29,11 @@
     X(Bool,   WebColorWithHash,       true,       0,         1,         Always)                  \
     X(Bool,   ColorToClipboard,       false,      0,         1,         Always)                  \
     X(Color,  SelectedColor,          0xFFFFFF,   INT32_MIN, INT32_MAX, Always)                  \
-    X(Format, ColorToClipboardFormat, cfHTMLHash, 0,         255,       Always)
+    X(Format, ColorToClipboardFormat, cfHTMLHash, 0,         255,       Always)                  \
+    X(Int,    LensZoom,               4,          2,         32,        IfChanged)               \
+    X(Bool,   LensGrid,               false,      0,         1,         IfChanged)               \
+    X(Int,    LensSize,               84,         84,        168,       IfChanged)               \
+    X(Int,    LensReadout,            15,         1,         262143,    IfChanged)
 // clang-format on
 
 enum class TSettingKind : std::uint8_t { Bool, Color, Format, Int };

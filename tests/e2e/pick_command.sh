@@ -3,7 +3,8 @@
 # stripes of #123456 (odd columns) and #D0E0F0 (even columns): a click, Enter after the arrow
 # keys, every --format and a --template must give exactly the colour of the picked column (a
 # malformed template is refused before a display is needed); --clipboard leaves
-# the text on the clipboard after the command has returned; Escape and a right click exit 1 and
+# the text on the clipboard after the command has returned; Shift+click and Shift+Enter take
+# several colours in one pick, one line each; Escape and a right click exit 1 and
 # print nothing; a wrong option exits 2 with the usage, also without a display; the detached
 # clipboard child keeps none of the caller's descriptors nor its folder, also with a toolkit
 # option; the settings file is read, never written, and each picked colour joins the recent
@@ -260,6 +261,31 @@ xdotool mousemove 301 157 click 1
 finish_pick "--pick --palette Broken"
 [ "$RC" = 2 ] && [ -z "$OUT" ] || e2e_fail "--pick --palette Broken: status $RC, printed '$OUT'"
 [ "$(cat "$PALETTES/Broken.gpl")" = junk ] || e2e_fail "--pick --palette Broken changed the file"
+
+# Several colours in one pick: Shift+click and Shift+Enter take the colour under the pointer and
+# keep the picker open, a plain click ends with the last one: one line each, in order. Escape
+# after a Shift+click ends keeping the colour taken, with status 0.
+start_pick --pick --format html-hash
+xdotool mousemove 301 157
+sleep 0.1
+xdotool keydown shift click 1 keyup shift
+sleep 0.2
+xdotool mousemove 300 157
+sleep 0.1
+xdotool key shift+Return
+sleep 0.2
+picker_shown || e2e_fail "the picker closed after Shift+click and Shift+Enter"
+xdotool mousemove 401 300
+sleep 0.1
+xdotool click 1
+expect_pick "Shift+click, Shift+Enter, click" "$(printf '#123456\n#D0E0F0\n#123456')"
+start_pick --pick --format html-hash
+xdotool mousemove 300 157
+sleep 0.1
+xdotool keydown shift click 1 keyup shift
+sleep 0.2
+xdotool key Escape
+expect_pick "Shift+click, then Escape" "#D0E0F0"
 
 # --clipboard: the command returns at once, the clipboard keeps the text until another program
 # takes the clipboard over, and then the process that served it ends.
