@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 
 #include <QSize>
 #include <QStringList>
@@ -32,7 +33,7 @@ enum TReadoutLineBit : std::uint32_t {
     rlClipboard = 1u << 4,
 };
 inline constexpr int ReadoutNotationBit = 5;
-inline constexpr int ReadoutLineKinds = ReadoutNotationBit + 13;
+inline constexpr int ReadoutLineKinds = ReadoutNotationBit + int(std::size(Notations));
 inline constexpr std::uint32_t ReadoutDefaultLines = rlRGB | rlHLS | rlHSV | rlCMYK;
 inline constexpr std::uint32_t ReadoutAllLines = (1u << ReadoutLineKinds) - 1;
 // The bit of a notation.
