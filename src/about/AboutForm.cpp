@@ -93,6 +93,8 @@ TFormAbout::TFormAbout(QWidget* parent)
     Panel_Header->setAutoFillBackground(true);
     QPalette white = Panel_Header->palette();
     white.setColor(QPalette::Window, Qt::white);
+    // Black on the white header also under a dark palette.
+    white.setColor(QPalette::WindowText, Qt::black);
     Panel_Header->setPalette(white);
     Panel_Header->installEventFilter(this);
 

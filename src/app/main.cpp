@@ -17,6 +17,7 @@
 #include "util/MyFunctions.h"
 #include "screen/ScreenForm.h"
 #include "platform/PlatformServices.h"
+#include "style/DesktopStyle.h"
 
 namespace {
 // Runs Create once the main window has painted its first frame (right after that paint, from the
@@ -93,6 +94,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // The screen pick's services for this platform, chosen once.
     PlatformServices();
+    // The desktop's dark style, where its portal says so; asked without waiting for the answer.
+    FollowDesktopStyle();
     QApplication::setApplicationName(QStringLiteral("Tintora"));
     // The desktop entry's name: launchers and Wayland compositors match windows to it.
     QGuiApplication::setDesktopFileName(QStringLiteral(TINTORA_APP_ID));
