@@ -4,6 +4,7 @@
 // highlight exactly. The spectrum paints the same pixels under either palette. Which desktops
 // style Qt themselves.
 #include <QApplication>
+#include <QLabel>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
@@ -12,6 +13,7 @@
 
 #include <memory>
 
+#include "about/AboutForm.h"
 #include "color/ColorContrast.h"
 #include "spectrum/MySpectrum.h"
 #include "style/DesktopStyle.h"
@@ -133,6 +135,33 @@ TEST(DarkPalette, LeavesTheSpectrumUntinted)
     EXPECT_EQ(field->grab().toImage(), fieldLight);
     EXPECT_EQ(bar->grab().toImage(), barLight);
     QApplication::setPalette(light);
+}
+
+// The About box's own colours stay readable when the palette turns dark while it exists: the
+// header's black on white, the links blue on a light window and the palette's link colour on a
+// dark one.
+TEST(DarkPalette, KeepsTheAboutBoxReadable)
+{
+    const QPalette light = QApplication::palette();
+    TFormAbout about;
+    about.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+    auto ratio = [](QWidget* W, QPalette::ColorRole Text, QWidget* Background) {
+        return ContrastRatio(ToTColor(W->palette().color(Text)),
+                             ToTColor(Background->palette().color(QPalette::Window)));
+    };
+    EXPECT_EQ(about.Label_Email->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    QApplication::setPalette(DarkPalette());
+    QApplication::processEvents();
+    for (QWidget* header : {static_cast<QWidget*>(about.Label_Title), static_cast<QWidget*>(about.Label_Version),
+                            static_cast<QWidget*>(about.Label_Date)})
+        EXPECT_GE(ratio(header, QPalette::WindowText, about.Panel_Header), 4.5) << header->objectName().toStdString();
+    for (QWidget* w : {static_cast<QWidget*>(about.Label_Email), static_cast<QWidget*>(about.Label_Website),
+                       static_cast<QWidget*>(about.Label_Author2), static_cast<QWidget*>(about.Label_Author)})
+        EXPECT_GE(ratio(w, QPalette::WindowText, &about), 4.5) << w->objectName().toStdString();
+    QApplication::setPalette(light);
+    QApplication::processEvents();
+    EXPECT_EQ(about.Label_Email->palette().color(QPalette::WindowText), QColor(0, 0, 255)) << "blue again";
 }
 
 } // namespace
