@@ -325,6 +325,36 @@ TEST_F(PortalStyleTest, LightAtStartAndNoPortalLeaveThePaletteAlone)
     EXPECT_EQ(Window(), OriginalWindow);
 }
 
+// The program's entry point to all this: nothing under KDE or a chosen platform theme, nor
+// without a session bus; otherwise the session bus's portal followed.
+TEST_F(PortalStyleTest, FollowDesktopStyleAsksOnlyWhereTheDesktopLeavesQtAlone)
+{
+    StartPortal();
+    SetScheme(1);
+    qputenv("DBUS_SESSION_BUS_ADDRESS", PrivateBus.Address);
+    qputenv("XDG_CURRENT_DESKTOP", "KDE");
+    qunsetenv("QT_QPA_PLATFORMTHEME");
+    EXPECT_EQ(FollowDesktopStyle(), nullptr);
+    qputenv("XDG_CURRENT_DESKTOP", "GNOME");
+    qputenv("QT_QPA_PLATFORMTHEME", "gtk3");
+    EXPECT_EQ(FollowDesktopStyle(), nullptr);
+    qunsetenv("QT_QPA_PLATFORMTHEME");
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("XDG_RUNTIME_DIR", "/nonexistent");
+    EXPECT_EQ(FollowDesktopStyle(), nullptr) << "no session bus";
+    QTest::qWait(100);
+    EXPECT_EQ(Window(), OriginalWindow);
+
+    qputenv("DBUS_SESSION_BUS_ADDRESS", PrivateBus.Address);
+    std::unique_ptr<TDesktopStyle> follower(FollowDesktopStyle());
+    ASSERT_NE(follower, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([] { return Window() == DarkWindow; }));
+    follower.reset();
+    // The follower is gone: the palette stays as it left it; set it back for the other tests.
+    QApplication::setPalette(QPalette());
+    QTest::qWait(10);
+}
+
 } // namespace
 
 #include "PortalStyleTest.moc"
