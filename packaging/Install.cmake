@@ -5,6 +5,7 @@
 #   share/icons/hicolor/<N>x<N>/apps/<id>.png, share/icons/hicolor/scalable/apps/<id>.svg
 #   share/tintora/History.txt (what "Version History" opens; also where a system leaves out the
 #     documentation folder, as minimal and container images do)
+#   share/tintora/translations/tintora_<lang>.qm (the catalogues of the program's texts)
 #   share/man/man1/tintora.1.gz
 #   share/lintian/overrides/tintora (the tags shown on purpose)
 #   share/doc/tintora/History.txt (and the package's copyright and changelog)
@@ -22,6 +23,8 @@ install(CODE "
   endif()")
 install(FILES ${PROJECT_SOURCE_DIR}/resources/History.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/tintora)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/History.txt DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The catalogues of the program's texts (translations/).
+install(FILES ${TINTORA_QM_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/tintora/translations)
 
 # The version as the program shows it: "1.2", "1.2.3", "1.2.0.7".
 set(TINTORA_RELEASE_VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})

@@ -7,6 +7,7 @@ set -euo pipefail
 run_pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
           libgl-dev libxkbcommon-dev libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-damage0-dev libxcb-xtest0-dev libfontconfig-dev qt6-wayland
           libwayland-dev libwayland-bin
+          qt6-l10n-tools qt6-translations-l10n
           fonts-liberation fonts-dejavu-core xdg-utils xvfb xauth xdotool x11-utils)
 # The Wayland end-to-end tests and benchmark: headless compositors (sway; KWin with its desktop
 # entry lookup; GNOME Shell with its portal and remote-desktop input through python3-gi) in their

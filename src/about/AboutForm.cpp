@@ -14,6 +14,7 @@
 
 #include "BuildConfig.h"
 #include "about/MyVersionInfo.h"
+#include "color/ColorContrast.h"
 #include "util/Clipboard.h"
 #include "util/MyFunctions.h"
 
@@ -93,6 +94,8 @@ TFormAbout::TFormAbout(QWidget* parent)
     Panel_Header->setAutoFillBackground(true);
     QPalette white = Panel_Header->palette();
     white.setColor(QPalette::Window, Qt::white);
+    // Black on the white header also under a dark palette.
+    white.setColor(QPalette::WindowText, Qt::black);
     Panel_Header->setPalette(white);
     Panel_Header->installEventFilter(this);
 
@@ -129,14 +132,36 @@ TFormAbout::TFormAbout(QWidget* parent)
         l->adjustSize();
     }
     for (QLabel* l : {Label_Email, Label_Website}) {
-        QPalette blue = l->palette();
-        blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
-        l->setPalette(blue);
         l->setCursor(Qt::PointingHandCursor);
         l->installEventFilter(this);
     }
 
+    UpdateLinkColors();
     FormCreate();
+}
+
+// The links are blue; where blue is not readable on the window's colour (a dark palette: 1.4:1 on
+// #353535) they take the palette's link colour, which is.
+void TFormAbout::UpdateLinkColors()
+{
+    const QColor blue(0, 0, 255);
+    const QRgb window = palette().color(QPalette::Window).rgb();
+    const TColor windowColor = TColor(qRed(window) | (qGreen(window) << 8) | (qBlue(window) << 16));
+    const QColor link = ContrastRatio(0xFF0000, windowColor) >= 4.5 ? blue : palette().color(QPalette::Link);
+    for (QLabel* l : {Label_Email, Label_Website}) {
+        QPalette p = l->palette();
+        if (p.color(QPalette::WindowText) == link)
+            continue;
+        p.setColor(QPalette::WindowText, link);
+        l->setPalette(p);
+    }
+}
+
+void TFormAbout::changeEvent(QEvent* Event)
+{
+    QDialog::changeEvent(Event);
+    if (Event->type() == QEvent::PaletteChange && Label_Email)
+        UpdateLinkColors();
 }
 
 void TFormAbout::FormCreate()

@@ -32,6 +32,7 @@ public:
     QLabel* Label_Translator = nullptr;
 
 protected:
+    void changeEvent(QEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
@@ -39,6 +40,7 @@ protected:
 private:
     bool FPicturesLoaded = false;
     void FormCreate();
+    void UpdateLinkColors();
     void FormKeyPress(QKeyEvent* Event);
     void LabelLinkMouseEnter(QLabel* Sender);
     void LabelLinkMouseLeave(QLabel* Sender);

@@ -17,6 +17,8 @@
 #include "util/MyFunctions.h"
 #include "screen/ScreenForm.h"
 #include "platform/PlatformServices.h"
+#include "style/DesktopStyle.h"
+#include "language/Language.h"
 
 namespace {
 // Runs Create once the main window has painted its first frame (right after that paint, from the
@@ -91,8 +93,12 @@ int main(int argc, char** argv)
     // The font configuration loads meanwhile the application object connects to the display.
     TFontConfigWarmUp fonts;
     QApplication app(argc, argv);
+    // The user's language; nothing is looked up for English or C.
+    InstallTranslations();
     // The screen pick's services for this platform, chosen once.
     PlatformServices();
+    // The desktop's dark style, where its portal says so; asked without waiting for the answer.
+    FollowDesktopStyle();
     QApplication::setApplicationName(QStringLiteral("Tintora"));
     // The desktop entry's name: launchers and Wayland compositors match windows to it.
     QGuiApplication::setDesktopFileName(QStringLiteral(TINTORA_APP_ID));

@@ -13,9 +13,9 @@
 TFormSettings* FormSettings = nullptr;
 
 namespace {
-template <class T> T* MakeControl(QWidget* parent, const char* name, const char* caption, int x, int y, int w, int h)
+template <class T> T* MakeControl(QWidget* parent, const char* name, const QString& caption, int x, int y, int w, int h)
 {
-    auto* control = new T(QString::fromUtf8(caption), parent);
+    auto* control = new T(caption, parent);
     control->setObjectName(QString::fromLatin1(name));
     control->setGeometry(x, y, w, h);
     return control;
@@ -27,29 +27,29 @@ TFormSettings::TFormSettings(QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("FormSettings"));
-    setWindowTitle(QStringLiteral("Settings"));
+    setWindowTitle(tr("Settings"));
     setFont(TintoraFont(11));
     setFixedSize(305, 225);
 
     GB_ColorFormat =
-        MakeControl<QGroupBox>(this, "GB_ColorFormat", "Color format to copy into clipboard:", 16, 16, 273, 161);
-    auto radio = [this](const char* name, const char* caption, int x, int y) {
+        MakeControl<QGroupBox>(this, "GB_ColorFormat", tr("Color format to copy into clipboard:"), 16, 16, 273, 161);
+    auto radio = [this](const char* name, const QString& caption, int x, int y) {
         return MakeControl<QRadioButton>(GB_ColorFormat, name, caption, x, y, 120, 17);
     };
     // Created in tab order.
-    RB_ColorFormat_HTML = radio("RB_ColorFormat_HTML", "HTML", 24, 32);
-    RB_ColorFormat_HTML_Hash = radio("RB_ColorFormat_HTML_Hash", "HTML with #", 24, 56);
-    RB_ColorFormat_Hex_Dollar = radio("RB_ColorFormat_Hex_Dollar", "HEX with $", 24, 80);
-    RB_ColorFormat_Hex_ZeroX = radio("RB_ColorFormat_Hex_ZeroX", "HEX with 0x", 24, 104);
-    RB_ColorFormat_RGB_Comma = radio("RB_ColorFormat_RGB_Comma", "R,G,B", 24, 128);
-    RB_ColorFormat_HSV_Comma = radio("RB_ColorFormat_HSV_Comma", "H,S,V", 144, 32);
-    RB_ColorFormat_HLS_Comma = radio("RB_ColorFormat_HLS_Comma", "H,L,S", 144, 56);
-    RB_ColorFormat_CMYK_Comma = radio("RB_ColorFormat_CMYK_Comma", "C,M,Y,K", 144, 80);
-    RB_ColorFormat_RGB_Bracket = radio("RB_ColorFormat_RGB_Bracket", "rgb(x,x,x)", 144, 104);
-    RB_ColorFormat_RGBA_Bracket = radio("RB_ColorFormat_RGBA_Bracket", "rgba(x,x,x,1)", 144, 128);
+    RB_ColorFormat_HTML = radio("RB_ColorFormat_HTML", QStringLiteral("HTML"), 24, 32);
+    RB_ColorFormat_HTML_Hash = radio("RB_ColorFormat_HTML_Hash", tr("HTML with #"), 24, 56);
+    RB_ColorFormat_Hex_Dollar = radio("RB_ColorFormat_Hex_Dollar", tr("HEX with $"), 24, 80);
+    RB_ColorFormat_Hex_ZeroX = radio("RB_ColorFormat_Hex_ZeroX", tr("HEX with 0x"), 24, 104);
+    RB_ColorFormat_RGB_Comma = radio("RB_ColorFormat_RGB_Comma", QStringLiteral("R,G,B"), 24, 128);
+    RB_ColorFormat_HSV_Comma = radio("RB_ColorFormat_HSV_Comma", QStringLiteral("H,S,V"), 144, 32);
+    RB_ColorFormat_HLS_Comma = radio("RB_ColorFormat_HLS_Comma", QStringLiteral("H,L,S"), 144, 56);
+    RB_ColorFormat_CMYK_Comma = radio("RB_ColorFormat_CMYK_Comma", QStringLiteral("C,M,Y,K"), 144, 80);
+    RB_ColorFormat_RGB_Bracket = radio("RB_ColorFormat_RGB_Bracket", QStringLiteral("rgb(x,x,x)"), 144, 104);
+    RB_ColorFormat_RGBA_Bracket = radio("RB_ColorFormat_RGBA_Bracket", QStringLiteral("rgba(x,x,x,1)"), 144, 128);
 
-    CB_WebColorWithHash = MakeControl<QCheckBox>(this, "CB_WebColorWithHash", "Display HTML color with hash symbol (#)",
-                                                 40, 192, 265, 17);
+    CB_WebColorWithHash = MakeControl<QCheckBox>(this, "CB_WebColorWithHash",
+                                                 tr("Display HTML color with hash symbol (#)"), 40, 192, 265, 17);
 
     QWidget* const tabOrder[] = {RB_ColorFormat_HTML,         RB_ColorFormat_HTML_Hash,  RB_ColorFormat_Hex_Dollar,
                                  RB_ColorFormat_Hex_ZeroX,    RB_ColorFormat_RGB_Comma,  RB_ColorFormat_HSV_Comma,

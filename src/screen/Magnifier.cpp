@@ -6,6 +6,8 @@
 #include <iterator>
 #include <vector>
 
+#include <QCoreApplication>
+
 TMonitorRect ToMonitorRect(const QRect& R)
 {
     return TMonitorRect{R.left(), R.top(), R.left() + R.width(), R.top() + R.height()};
@@ -107,7 +109,8 @@ QString SampleSizeText(int Size)
 {
     if (Size <= 1)
         return QString();
-    return QString::number(Size) + u'x' + QString::number(Size) + QStringLiteral(" avg");
+    // "3x3 avg": the number is the C locale's in every language.
+    return QCoreApplication::translate("Magnifier", "%1x%1 avg").arg(QString::number(Size));
 }
 
 namespace {

@@ -278,9 +278,8 @@ void TFormScreen::FormCreate()
     PanelPickColor->setFrameStyle(QFrame::Panel | QFrame::Raised);
     PanelPickColor->setLineWidth(1);
     PanelPickColor->setAutoFillBackground(true);
-    QPalette panelPalette = PanelPickColor->palette();
-    panelPalette.setColor(QPalette::Window, panelPalette.color(QPalette::Button));
-    PanelPickColor->setPalette(panelPalette);
+    // The button colour, also after the application's palette changes (the desktop's dark style).
+    PanelPickColor->setBackgroundRole(QPalette::Button);
     PanelPickColor->setGeometry(0, 0, PanelWidth, PanelHeight);
     PanelPickColor->hide();
 

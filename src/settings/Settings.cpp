@@ -112,7 +112,7 @@ bool ReadFileHead(const std::string& Path, std::size_t Limit, std::string& Bytes
 [[noreturn]] void Fail(const char* What, const QString& FileName, int Error)
 {
     // What is "Cannot create file" or "Cannot write file"; the message names the full path.
-    std::string message = What;
+    std::string message = QCoreApplication::translate("Settings", What).toStdString();
     message += " \"";
     message += QFileInfo(FileName).absoluteFilePath().toStdString();
     message += "\". ";
@@ -469,11 +469,11 @@ void WriteFileBesideSettings(const QString& fileName, const std::string& bytes)
 {
     const std::string path = NativePath(fileName);
     if (path.empty())
-        Fail("Cannot create file", fileName, ENOENT);
+        Fail(QT_TRANSLATE_NOOP("Settings", "Cannot create file"), fileName, ENOENT);
     const bool createFolder =
         TestLocation().FileName.isEmpty() ? ChosenLocation().CreateFolder : TestLocation().CreateFolder;
     if (createFolder && !MakeParentFolders(path))
-        Fail("Cannot create file", fileName, errno);
+        Fail(QT_TRANSLATE_NOOP("Settings", "Cannot create file"), fileName, errno);
 
     // The file that is written: the settings file, or the target of a link to a regular file of
     // the user's. Any other link is replaced by a plain file and its target never opened.
@@ -492,7 +492,7 @@ void WriteFileBesideSettings(const QString& fileName, const std::string& bytes)
     if (!replaceLink && ::lstat(target.c_str(), &oldStat) == 0 && S_ISREG(oldStat.st_mode)) {
         old = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
         if (old < 0)
-            Fail("Cannot create file", fileName, errno);
+            Fail(QT_TRANSLATE_NOOP("Settings", "Cannot create file"), fileName, errno);
     }
     const bool oldIsFile = old >= 0 && ::fstat(old, &oldStat) == 0 && S_ISREG(oldStat.st_mode);
     const auto closeOld = [old] {
@@ -510,11 +510,11 @@ void WriteFileBesideSettings(const QString& fileName, const std::string& bytes)
             const int writeError = errno;
             closeOld();
             if (!written)
-                Fail("Cannot write file", fileName, writeError);
+                Fail(QT_TRANSLATE_NOOP("Settings", "Cannot write file"), fileName, writeError);
             return;
         }
         closeOld();
-        Fail("Cannot create file", fileName, error);
+        Fail(QT_TRANSLATE_NOOP("Settings", "Cannot create file"), fileName, error);
     }
     if (oldIsFile)
         CopyOwnerAndMode(fd, oldStat);
@@ -523,18 +523,18 @@ void WriteFileBesideSettings(const QString& fileName, const std::string& bytes)
         const int error = errno;
         ::unlink(tempPath.c_str());
         ::close(fd);
-        Fail("Cannot write file", fileName, error);
+        Fail(QT_TRANSLATE_NOOP("Settings", "Cannot write file"), fileName, error);
     }
     // The name changes while the lock is held; closing lets it go.
     if (::rename(tempPath.c_str(), target.c_str()) != 0) {
         const int error = errno;
         ::unlink(tempPath.c_str());
         ::close(fd);
-        Fail("Cannot create file", fileName, error);
+        Fail(QT_TRANSLATE_NOOP("Settings", "Cannot create file"), fileName, error);
     }
     if (::close(fd) != 0) {
         const int error = errno;
-        Fail("Cannot write file", fileName, error);
+        Fail(QT_TRANSLATE_NOOP("Settings", "Cannot write file"), fileName, error);
     }
     SyncFolder(target);
 }

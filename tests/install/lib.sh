@@ -20,6 +20,8 @@ expected_files() {
     for size in 16 22 24 32 48 64 128 256; do echo "share/icons/hicolor/${size}x${size}/apps/$id.png"; done
     echo "share/icons/hicolor/scalable/apps/$id.svg"
     echo share/tintora/History.txt
+    local ts
+    for ts in "$TINTORA_SOURCE"/translations/tintora_*.ts; do echo "share/tintora/translations/$(basename "${ts%.ts}").qm"; done
     echo share/man/man1/tintora.1.gz
     echo share/lintian/overrides/tintora
     echo share/doc/tintora/History.txt
