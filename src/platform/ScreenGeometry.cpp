@@ -1,14 +1,14 @@
-// The screens' geometry in device pixels: the pure functions that map between device-independent
-// and device pixels over a list of screens, the screens of this application at this moment, and
-// the portal picture's scale and the monitors laid onto it.
+// The screens' geometry in device pixels: pure functions over the screens and monitors handed in.
+// They map between device-independent and device pixels over a list of screens, match the window
+// system's exact monitor rectangles to the screens, give the portal picture's scale and the
+// monitors laid onto it, and compose per-monitor pictures into one. Nothing here asks the window
+// system; DesktopScreens.cpp gathers the screens of this application and hands them in.
 #include "platform/PlatformInternal.h"
-
-#include <QGuiApplication>
-#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 QRect ScreenDeviceRect(const TScreenScale& Screen)
 {
@@ -152,17 +152,13 @@ QRect DeviceToLogicalRect(const QList<TScreenScale>& Screens, const QRect& R)
                  QSize(int(std::ceil(R.width() / rx - 1e-6)), int(std::ceil(R.height() / ry - 1e-6))));
 }
 
-QList<TScreenScale> CurrentScreenScales()
+QList<TScreenScale> MatchMonitors(QList<TScreenScale> Screens, const QList<QRect>& Monitors)
 {
-    QList<TScreenScale> result;
-    const auto screens = QGuiApplication::screens();
-    const QList<QRect> monitors = X11RandRMonitors();
-    for (const QScreen* s : screens) {
-        TScreenScale scale{s->geometry(), s->devicePixelRatio(), QRect(), 0, 0};
+    for (TScreenScale& scale : Screens) {
         // Qt keeps each monitor's corner and divides its size by the scale factor, rounding; the
         // server's own rectangle is the exact one. It is the monitor with the same corner and a
         // size that the rounding explains.
-        for (const QRect& m : monitors) {
+        for (const QRect& m : Monitors) {
             const double slack = scale.Dpr + 1;
             if (m.topLeft() == scale.Geometry.topLeft() &&
                 std::abs(m.width() - scale.Geometry.width() * scale.Dpr) < slack &&
@@ -171,22 +167,9 @@ QList<TScreenScale> CurrentScreenScales()
                 break;
             }
         }
-        result.append(scale);
     }
-    return result;
+    return Screens;
 }
-
-QList<QRect> GetMonitorDeviceRects()
-{
-    QList<QRect> result;
-    for (const TScreenScale& s : CurrentScreenScales())
-        result.append(ScreenDeviceRect(s));
-    return result;
-}
-
-QRect GetDesktopDeviceRect() { return DesktopDeviceRect(CurrentScreenScales()); }
-QPoint LogicalToDevice(const QPointF& P) { return LogicalToDevice(CurrentScreenScales(), P); }
-QPointF DeviceToLogical(const QPoint& P) { return DeviceToLogical(CurrentScreenScales(), P); }
 
 // ---------------------------------------------------------------------------------------------
 // A picture of the desktop of unknown scale

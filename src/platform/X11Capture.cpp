@@ -29,7 +29,6 @@
 #endif
 #include <sys/ipc.h>
 #include <sys/shm.h>
-#include <xcb/randr.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
@@ -54,31 +53,6 @@ template <typename T> struct TFreeReply {
 };
 
 } // namespace
-
-QList<QRect> X11RandRMonitors()
-{
-    QList<QRect> result;
-    xcb_connection_t* c = X11Connection();
-    if (!c || xcb_connection_has_error(c))
-        return result;
-    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_randr_id);
-    if (!ext || !ext->present)
-        return result;
-    TFreeReply<xcb_randr_query_version_reply_t> version(
-        xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 5), nullptr));
-    if (!version || version->major_version < 1 || (version->major_version == 1 && version->minor_version < 5))
-        return result;
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
-    for (; it.rem; xcb_screen_next(&it)) {
-        TFreeReply<xcb_randr_get_monitors_reply_t> monitors(
-            xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, it.data->root, 1), nullptr));
-        if (!monitors)
-            continue;
-        for (auto m = xcb_randr_get_monitors_monitors_iterator(monitors.P); m.rem; xcb_randr_monitor_info_next(&m))
-            result.append(QRect(m.data->x, m.data->y, m.data->width, m.data->height));
-    }
-    return result;
-}
 
 namespace {
 

@@ -194,6 +194,44 @@ TEST(RandRRectangles, ExactMonitorRectanglesReplaceTheRoundedProduct)
     EXPECT_EQ(DeviceToLogical(two, QPoint(1369, 3)), QPointF(1368, 2));
 }
 
+// The X server's monitors handed to the geometry: each screen takes the monitor at its corner
+// whose size its geometry times its ratio explains (to within the rounding), in whatever order the
+// server lists them; a monitor elsewhere or of another size is no screen's.
+TEST(RandRRectangles, MonitorsHandedInAreMatchedByCornerAndSize)
+{
+    struct Case {
+        const char* Name;
+        QList<TScreenScale> Screens;
+        QList<QRect> Monitors;
+        QList<QRect> Device; // expected Device of each screen (empty: none matched)
+    };
+    const Case cases[] = {
+        {"1366 x 768 at 1.5 (Qt: 911 x 512)",
+         {{QRect(0, 0, 911, 512), 1.5}},
+         {QRect(0, 0, 1366, 768)},
+         {QRect(0, 0, 1366, 768)}},
+        {"two heights, listed in the other order",
+         {{QRect(0, 0, 1920, 1080), 1}, {QRect(1920, 0, 1280, 720), 1}},
+         {QRect(1920, 0, 1280, 720), QRect(0, 0, 1920, 1080)},
+         {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 720)}},
+        {"left of the origin",
+         {{QRect(-1366, 0, 911, 512), 1.5}},
+         {QRect(-1366, 0, 1366, 768)},
+         {QRect(-1366, 0, 1366, 768)}},
+        {"another corner", {{QRect(0, 0, 1920, 1080), 1}}, {QRect(10, 0, 1920, 1080)}, {QRect()}},
+        {"another size", {{QRect(0, 0, 1920, 1080), 1}}, {QRect(0, 0, 1280, 720)}, {QRect()}},
+        {"no monitors (no RandR)", {{QRect(0, 0, 911, 512), 1.5}}, {}, {QRect()}},
+    };
+    for (const Case& c : cases) {
+        const QList<TScreenScale> m = MatchMonitors(c.Screens, c.Monitors);
+        ASSERT_EQ(m.size(), c.Screens.size()) << c.Name;
+        for (qsizetype i = 0; i < m.size(); ++i) {
+            EXPECT_EQ(m[i].Device, c.Device[i]) << c.Name << " #" << i;
+            EXPECT_EQ(m[i].Geometry, c.Screens[i].Geometry) << c.Name << " #" << i;
+        }
+    }
+}
+
 // The direct routes' pictures, one per monitor at its own device resolution, laid into one: with
 // a scale-1 monitor left of a scale-2 one, each keeps its own pixels, and fractional pointer
 // positions on either land on the device pixel under them in that monitor's own picture.
