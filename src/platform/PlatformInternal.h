@@ -38,3 +38,20 @@ QImage NewScreenImage(const QSize& Size);
 // The monitors as the X server lays them out on the root window (RandR 1.5 monitors): exact
 // device rectangles. Empty without X11 or without the extension.
 QList<QRect> X11RandRMonitors();
+
+// What Qt alone offers, for platforms other than X11 (QtDesktop.cpp): the X11 calls fall back to
+// these, and a build without the X11 back end uses them alone (WithoutX11.cpp).
+//
+// Each screen's own grab, unscaled, at its place in the desktop rectangle Desktop (device
+// pixels); the parts that no screen shows are black. A null image when a screen gives no picture:
+// a colour that was never read from the screen is never handed out.
+QImage CaptureQtScreens(const QRect& Desktop);
+// This program's own visible top-level windows repaint.
+void QtRepaintOwnWindows();
+// Whether Window is off the screen; on Wayland after the compositor's close animation.
+bool QtWaitUntilUnmapped(QWidget* Window, int TimeoutMs);
+// Qt's geometry of the top-level Window set to cover the device rectangle R.
+void QtSetWindowDeviceGeometry(QWidget* Window, const QRect& R);
+// The pointer through Qt, in device pixels (rounded by Qt under fractional scale factors).
+bool QtGetDeviceCursorPos(QPoint& Pos);
+void QtSetDeviceCursorPos(const QPoint& Pos);

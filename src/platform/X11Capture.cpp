@@ -5,7 +5,7 @@
 // where the server refuses shared memory (a remote display) and for the pick command's early
 // read, which has no warm segment to reuse. The root window holds every monitor in device
 // pixels, whatever scale factor Qt uses for its windows. Other platforms (the offscreen one in
-// tests, for instance) compose Qt's per-screen grabs.
+// tests, for instance) compose Qt's per-screen grabs (CaptureQtScreens, QtDesktop.cpp).
 #include "platform/PlatformInternal.h"
 
 #include <QGuiApplication>
@@ -425,26 +425,6 @@ QImage CaptureX11(const QRect& Desktop)
     return image;
 }
 
-// Elsewhere: each screen's own grab, unscaled, at its place in the desktop rectangle.
-QImage CaptureScreens(const QRect& Desktop)
-{
-    QImage image(Desktop.size(), QImage::Format_RGB32);
-    if (image.isNull())
-        return image;
-    image.fill(Qt::black);
-    QPainter painter(&image);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    const auto screens = QGuiApplication::screens();
-    for (QScreen* s : screens) {
-        QImage shot = s->grabWindow(0).toImage();
-        if (shot.isNull())
-            continue;
-        shot.setDevicePixelRatio(1);
-        const QRect target = ScreenDeviceRect(TScreenScale{s->geometry(), s->devicePixelRatio(), QRect(), 0, 0});
-        painter.drawImage(target.topLeft() - Desktop.topLeft(), shot, QRect(QPoint(0, 0), target.size()));
-    }
-    return image;
-}
 // The early snapshot: the whole root window, read on a connection of its own while the
 // application object is still being made. Used once, by the first capture, where Qt is on X11 and
 // its desktop is exactly that root window; dropped otherwise.
@@ -513,7 +493,7 @@ void CaptureDesktop(QImage& Bitmap)
     if (shot.isNull())
         shot = CaptureX11(desktop);
     if (shot.isNull())
-        shot = CaptureScreens(desktop);
+        shot = CaptureQtScreens(desktop);
     shot.setDevicePixelRatio(1);
     Bitmap = std::move(shot);
 }

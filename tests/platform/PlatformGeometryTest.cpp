@@ -24,8 +24,57 @@ TEST(PlatformChoice, UserChoiceWinsAndWaylandSessionsGetTheNativePlatform)
         {"wayland", "", "x11", "wayland"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ChooseQtPlatform(c.Qpa, c.Display, c.Session), QByteArray(c.Expected))
+        EXPECT_EQ(ChooseQtPlatform(c.Qpa, c.Display, c.Session, TBackEnds{true, true}), QByteArray(c.Expected))
             << c.Qpa << " / " << c.Display << " / " << c.Session;
+}
+
+// A build with one back end: a Wayland session without the Wayland back end is reached through its
+// X server; without the X11 back end Qt gets no X11 fallback. When the session offers only what
+// was not built, one line says which back end was built and what the session lacks; a build with
+// both never says it (Qt's own message covers a session without a display).
+TEST(PlatformChoice, ABuildWithOneBackEndSaysPlainlyWhenTheSessionLacksIt)
+{
+    const TBackEnds x11Only{true, false}, waylandOnly{false, true}, both{true, true};
+    EXPECT_EQ(ChooseQtPlatform("", "wayland-0", "wayland", x11Only), QByteArray("xcb"));
+    EXPECT_EQ(ChooseQtPlatform("", "wayland-0", "", waylandOnly), QByteArray("wayland"));
+    EXPECT_EQ(ChooseQtPlatform("", "", "x11", waylandOnly), QByteArray(""));
+    EXPECT_EQ(ChooseQtPlatform("xcb", "wayland-0", "wayland", waylandOnly), QByteArray("xcb"));
+
+    struct Case {
+        const char *Platform, *Display, *WaylandDisplay;
+        TBackEnds Built;
+        const char* Says; // a part of the line; nullptr: no line
+    };
+    const Case cases[] = {
+        {"xcb", ":0", "wayland-0", x11Only, nullptr},     // Xwayland
+        {"xcb", "", "wayland-0", x11Only, "no X server"}, // no Xwayland
+        {"", "", "", x11Only, "no X server"},             // no display at all
+        {"", ":0", "", x11Only, nullptr},                 // plain X11
+        {"wayland", ":0", "wayland-0", x11Only, "asks for Wayland"},
+        {"wayland", "", "wayland-0", waylandOnly, nullptr},
+        {"", ":0", "", waylandOnly, "no Wayland compositor"}, // an X11 session
+        {"xcb", ":0", "", waylandOnly, "asks for X11"},
+        {"offscreen", "", "", waylandOnly, nullptr}, // Qt's own platforms need neither
+        {"offscreen", "", "", x11Only, nullptr},
+        {"", "", "", both, nullptr},
+        {"xcb", "", "", both, nullptr},
+    };
+    for (const Case& c : cases) {
+        const QString text = NoBackEndText(c.Platform, c.Display, c.WaylandDisplay, c.Built);
+        const QString where = QStringLiteral("%1 / %2 / %3 / x11 %4 wayland %5")
+                                  .arg(c.Platform, c.Display, c.WaylandDisplay)
+                                  .arg(c.Built.X11)
+                                  .arg(c.Built.Wayland);
+        if (!c.Says) {
+            EXPECT_TRUE(text.isEmpty()) << qPrintable(where) << ": " << qPrintable(text);
+            continue;
+        }
+        EXPECT_TRUE(text.contains(QLatin1String(c.Says))) << qPrintable(where) << ": " << qPrintable(text);
+        EXPECT_TRUE(
+            text.contains(QLatin1String(c.Built.X11 ? "with the X11 back end only" : "with the Wayland back end only")))
+            << qPrintable(where);
+        EXPECT_FALSE(text.contains(QLatin1Char('\n'))) << qPrintable(where);
+    }
 }
 
 // The request for no OpenGL buffer integration is the program's own: a choice of the user's stays,
