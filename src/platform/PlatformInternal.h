@@ -22,6 +22,12 @@ ISnapshotService* KWinScreenShotService();
 void StartEarlyX11Capture();
 void StartEarlyWlrCapture();
 
+// The picture that an output shows, from a frame of its buffer: rows put back in order where the
+// compositor copied them bottom up (YInvert), then the output's transform undone. Transform is a
+// wl_output transform: 0 normal, 1..3 a quarter, half or three quarter turn counter-clockwise,
+// 4 flipped (mirrored left to right), 5..7 flipped and then turned as 1..3.
+QImage UprightFrame(const QImage& Raw, int Transform, bool YInvert);
+
 // The desktop's picture from one picture per screen (Images[i] shows Screens[i], upright, at the
 // screen's device resolution): every screen gets its Device rectangle and ratios, placed at the
 // highest scale of all screens so that none overlaps another; the gaps are black. A single screen's

@@ -5,6 +5,8 @@
 // system; DesktopScreens.cpp gathers the screens of this application and hands them in.
 #include "platform/PlatformInternal.h"
 
+#include <QTransform>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -287,6 +289,22 @@ QList<TScreenScale> MapScreensOntoPicture(const QList<TScreenScale>& Screens, co
 
 // ---------------------------------------------------------------------------------------------
 // Pictures of each screen, from a compositor that copies its outputs one by one
+
+QImage UprightFrame(const QImage& Raw, int Transform, bool YInvert)
+{
+    QImage image = YInvert ? Raw.mirrored(false, true) : Raw;
+    if (Transform <= 0 || Transform > 7)
+        return image;
+    // The output's content was mirrored (the flipped transforms) and then turned counter-clockwise
+    // by a quarter turn for each step; undoing that turns it back clockwise first and mirrors it
+    // after. (For a quarter turn the order matters: the other one gives the point-mirrored image.)
+    const int quarterTurns = Transform & 3;
+    if (quarterTurns != 0)
+        image = image.transformed(QTransform().rotate(90.0 * quarterTurns), Qt::FastTransformation);
+    if (Transform >= 4)
+        image = image.mirrored(true, false);
+    return image;
+}
 
 // The screens' pictures laid into one picture: each at its own device resolution, placed at the
 // highest scale of all screens so that none overlaps another, the gaps black.

@@ -106,6 +106,9 @@ struct TFrame {
     bool HaveShm = false, BufferDone = false, Ready = false, Failed = false;
     uint32_t Flags = 0;
     size_t Offset = 0;
+    // The output's transform when the frame was asked for: the frame keeps it for itself, as its
+    // output may go while the frame is on its way.
+    int32_t Transform = WL_OUTPUT_TRANSFORM_NORMAL;
 
     ~TFrame()
     {
@@ -521,6 +524,7 @@ private:
                                                                    &OnFrameBufferDone};
         for (auto& f : Frames) {
             // Overlay cursor 0: the picture shows what lies under the pointer, not the pointer.
+            f->Transform = f->Out->Transform;
             f->Frame = zwlr_screencopy_manager_v1_capture_output(FManager, 0, f->Out->Output);
             zwlr_screencopy_frame_v1_add_listener(f->Frame, &listener, f.get());
         }
@@ -578,26 +582,6 @@ private:
         return true;
     }
 
-    // The frame as the output shows it: turned upright by the frame's flags and the output's
-    // transform (the frame comes as the output's buffer, before that transform).
-    static QImage Upright(const TFrame& F, const QImage& Raw)
-    {
-        QImage image = Raw;
-        if (F.Flags & ZWLR_SCREENCOPY_FRAME_V1_FLAGS_Y_INVERT)
-            image = image.mirrored(false, true);
-        const int t = F.Out->Transform;
-        if (t == WL_OUTPUT_TRANSFORM_NORMAL)
-            return image;
-        if (t >= WL_OUTPUT_TRANSFORM_FLIPPED)
-            image = image.mirrored(true, false);
-        const int quarterTurns = t & 3;
-        if (quarterTurns == 0)
-            return image;
-        // The output turns its content counter-clockwise by its transform; the picture of what it
-        // shows is the buffer turned back.
-        return image.transformed(QTransform().rotate(90.0 * quarterTurns), Qt::FastTransformation);
-    }
-
     // The picture from the frames, each output at its own device resolution (ComposeScreens).
     static bool Compose(std::vector<std::unique_ptr<TFrame>>& Frames, std::unique_ptr<TShmMemory> Memory,
                         QList<TScreenScale>& Screens, TDesktopShot& Shot, QString& Why)
@@ -608,7 +592,7 @@ private:
         for (const auto& f : Frames) {
             const QImage raw(static_cast<uchar*>(Memory->Data) + f->Offset, int(f->Width), int(f->Height),
                              qsizetype(f->Stride), ImageFormatOf(f->Format));
-            images.append(Upright(*f, raw));
+            images.append(UprightFrame(raw, f->Transform, (f->Flags & ZWLR_SCREENCOPY_FRAME_V1_FLAGS_Y_INVERT) != 0));
         }
         if (images.size() == 1 && images.front().constBits() == begin + Frames.front()->Offset &&
             images.front().format() == QImage::Format_RGB32) {

@@ -4,6 +4,10 @@
 // to the device pixel under them).
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
+#include <algorithm>
+
 #include "platform/PlatformInternal.h"
 #include "platform/PlatformServices.h"
 
@@ -278,6 +282,42 @@ TEST(RandRRectangles, MonitorsHandedInAreMatchedByCornerAndSize)
             EXPECT_EQ(m[i].Device, c.Device[i]) << c.Name << " #" << i;
             EXPECT_EQ(m[i].Geometry, c.Screens[i].Geometry) << c.Name << " #" << i;
         }
+    }
+}
+
+// Every output transform undone: the compositor copies the output's buffer, which holds the
+// upright picture mirrored (flipped transforms) and then turned counter-clockwise (the wl_output
+// protocol's definition of each transform). The buffers below were worked out by hand from that
+// definition for the upright picture ABC / DEF; UprightFrame must give ABC / DEF back from each.
+TEST(UprightFrame, EveryOutputTransformIsUndone)
+{
+    const QRgb colours[] = {qRgb(10, 0, 0), qRgb(20, 0, 0), qRgb(30, 0, 0),
+                            qRgb(40, 0, 0), qRgb(50, 0, 0), qRgb(60, 0, 0)}; // A..F
+    auto image = [&](const QStringList& Rows) {
+        QImage i(int(Rows.front().size()), int(Rows.size()), QImage::Format_RGB32);
+        for (int y = 0; y < i.height(); ++y)
+            for (int x = 0; x < i.width(); ++x)
+                i.setPixel(x, y, colours[Rows[y][x].unicode() - 'A']);
+        return i;
+    };
+    const QImage upright = image({"ABC", "DEF"});
+    struct Case {
+        const char* Name;
+        int Transform;
+        QStringList Buffer;
+    };
+    const Case cases[] = {
+        {"normal", 0, {"ABC", "DEF"}},      {"90", 1, {"CF", "BE", "AD"}},
+        {"180", 2, {"FED", "CBA"}},         {"270", 3, {"DA", "EB", "FC"}},
+        {"flipped", 4, {"CBA", "FED"}},     {"flipped-90", 5, {"AD", "BE", "CF"}},
+        {"flipped-180", 6, {"DEF", "ABC"}}, {"flipped-270", 7, {"FC", "EB", "DA"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(UprightFrame(image(c.Buffer), c.Transform, false), upright) << c.Name;
+        // A frame copied bottom up (the y-invert flag) has its rows reversed before the transform.
+        QStringList bottomUp = c.Buffer;
+        std::reverse(bottomUp.begin(), bottomUp.end());
+        EXPECT_EQ(UprightFrame(image(bottomUp), c.Transform, true), upright) << c.Name << " y-inverted";
     }
 }
 
