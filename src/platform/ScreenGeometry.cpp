@@ -307,17 +307,24 @@ QImage UprightFrame(const QImage& Raw, int Transform, bool YInvert)
 }
 
 // The screens' pictures laid into one picture: each at its own device resolution, placed at the
-// highest scale of all screens so that none overlaps another, the gaps black.
+// highest scale of all screens (across and down apart) so that none overlaps another, the gaps
+// black.
 void ComposeScreens(QList<TScreenScale>& Screens, const QList<QImage>& Images, TDesktopShot& Shot)
 {
-    double scale = 0;
-    for (int i = 0; i < Screens.size(); ++i)
-        scale = std::max(scale, double(Images[i].width()) / std::max(1, Screens[i].Geometry.width()));
+    // The highest scale across and the highest scale down, each from its own axis: under a
+    // fractional scale the compositor rounds a monitor's logical width and height apart, so the
+    // two ratios differ a little, and a monitor below one placed by the width's ratio alone could
+    // start a row too high and cover its neighbour's last row.
+    double scaleX = 0, scaleY = 0;
+    for (int i = 0; i < Screens.size(); ++i) {
+        scaleX = std::max(scaleX, double(Images[i].width()) / std::max(1, Screens[i].Geometry.width()));
+        scaleY = std::max(scaleY, double(Images[i].height()) / std::max(1, Screens[i].Geometry.height()));
+    }
     QRect desktop;
     for (int i = 0; i < Screens.size(); ++i) {
         TScreenScale& s = Screens[i];
-        const QPoint origin(int(std::floor(s.Geometry.left() * scale + 0.5)),
-                            int(std::floor(s.Geometry.top() * scale + 0.5)));
+        const QPoint origin(int(std::floor(s.Geometry.left() * scaleX + 0.5)),
+                            int(std::floor(s.Geometry.top() * scaleY + 0.5)));
         s.Device = QRect(origin, Images[i].size());
         s.RatioX = double(Images[i].width()) / std::max(1, s.Geometry.width());
         s.RatioY = double(Images[i].height()) / std::max(1, s.Geometry.height());

@@ -7,7 +7,8 @@
 #     shown), the second (1920 x 1200, scale 2) right of it: each output's own device pixels,
 #     exact, also at odd device coordinates of the scale-2 output and with the arrow keys there;
 #   - a pick after the screen changed shows the change;
-#   - "tintora --pick" opened with the pointer resting on a pixel: the pick starts there.
+#   - "tintora --pick" opened with the pointer resting on a pixel: the pick starts there, also on
+#     the first output turned flipped-90 and flipped-270.
 # Expected colours come from grim's screenshot of each output by itself (its own resolution).
 source "$TINTORA_SOURCE/tests/e2e/lib_wayland.sh" || exit 1
 
@@ -132,5 +133,27 @@ wl_input key Return
 wl_wait "the command did not end" 10 bash -c "! kill -0 $APP_PID 2>/dev/null"
 [ "$(cat "$WL_DIR/pick.log")" = "$(shot HEADLESS-1 292 1591)" ] ||
   fail "printed '$(cat "$WL_DIR/pick.log")', expected '$(shot HEADLESS-1 292 1591)'"
+
+# The same on the first output mirrored and turned (flipped-90, flipped-270): the screen copy hands
+# over the output's buffer, which must be turned back and then mirrored. The other order gives the
+# colour of the point-mirrored pixel, which the pattern tells apart.
+for transform in flipped-90 flipped-270; do
+  CASE="tintora --pick on an output with transform $transform"
+  wl_user timeout 5 swaymsg output HEADLESS-1 transform "$transform" >/dev/null || fail "sway did not turn the output"
+  sleep 0.5
+  wl_user timeout 20 grim -t ppm -o HEADLESS-1 "$WL_DIR/shot-HEADLESS-1.ppm" || fail "grim could not take a screenshot"
+  [ "$(shot HEADLESS-1 292 1591)" != "$(shot HEADLESS-1 $((1199 - 292)) $((1919 - 1591)))" ] ||
+    fail "the pattern does not tell the point-mirrored pixel apart"
+  at HEADLESS-1 301 1601
+  wl_spawn "$WL_DIR/pick.log" env QT_QPA_PLATFORM=wayland "$WL_DIR/bin/tintora" --pick --format rgb
+  APP_PID=$WL_LAST_PID
+  wl_wait "the picker did not appear" 20 picker_shown
+  sleep 0.3
+  wl_input key ctrl+Left ctrl+Up Right
+  wl_input key Return
+  wl_wait "the command did not end" 10 bash -c "! kill -0 $APP_PID 2>/dev/null"
+  [ "$(cat "$WL_DIR/pick.log")" = "$(shot HEADLESS-1 292 1591)" ] ||
+    fail "printed '$(cat "$WL_DIR/pick.log")', expected '$(shot HEADLESS-1 292 1591)'"
+done
 wl_stop
 echo "wayland screencopy: ok"

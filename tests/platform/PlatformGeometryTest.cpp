@@ -362,6 +362,27 @@ TEST(ComposeScreens, EveryMonitorKeepsItsOwnDevicePixels)
         EXPECT_EQ(shot.Image.pixel(inPicture), qRgb(c.Device.x(), c.Device.y(), c.Tag))
             << c.Logical.x() << "," << c.Logical.y();
     }
+    // Fractional scales above a scale-1 monitor: 1366 x 768 at 1.25 (logical 1093 x 614 as the
+    // compositor rounds it) and 2560 x 1440 at 1.75 (logical 1462 x 822). Across and down the
+    // ratios differ a little (1366 / 1093 = 1.24977, 768 / 614 = 1.25081); the lower monitor must
+    // start right below the upper one's last device row (768, 1440), which stays its own.
+    struct Stack {
+        QSize Device, Logical;
+    };
+    for (const Stack& st : {Stack{{1366, 768}, {1093, 614}}, Stack{{2560, 1440}, {1462, 822}}}) {
+        QList<TScreenScale> stacked = {{QRect(QPoint(0, 0), st.Logical), 1.25, QRect(), 0, 0},
+                                       {QRect(0, st.Logical.height(), 1920, 1080), 1, QRect(), 0, 0}};
+        TDesktopShot both;
+        ComposeScreens(stacked, {picture(st.Device, 1), picture(QSize(1920, 1080), 2)}, both);
+        ASSERT_EQ(both.Screens.size(), 2);
+        const int rows = st.Device.height();
+        EXPECT_EQ(both.Screens[0].Device, QRect(QPoint(0, 0), st.Device)) << rows;
+        EXPECT_EQ(both.Screens[1].Device.top(), rows) << rows;
+        EXPECT_FALSE(both.Screens[0].Device.intersects(both.Screens[1].Device)) << rows;
+        EXPECT_EQ(both.Image.pixel(5, rows - 1), qRgb(5, (rows - 1) & 0xFF, 1)) << rows;
+        EXPECT_EQ(both.Image.pixel(5, rows), qRgb(5, 0, 2)) << rows;
+    }
+
     // A monitor alone keeps its picture, without a copy.
     QList<TScreenScale> one = {{QRect(0, 0, 100, 50), 1, QRect(), 0, 0}};
     TDesktopShot single;
