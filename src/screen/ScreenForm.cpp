@@ -876,10 +876,15 @@ void TFormScreen::UpdatePickAt(int X, int Y)
     // 2. The point in window and snapshot coordinates.
     const int px = int(std::int64_t(X) - FDesktop.left());
     const int py = int(std::int64_t(Y) - FDesktop.top());
-    // 3. Its colour: the pixel, or the average of the sampled square around it.
-    const TColor color = SnapshotAverageAt(Image->Picture, px, py, FSampleSize);
-    // 4. The magnifier, with the sampled square outlined.
-    DrawMagnifier(Image->Picture, px, py, ImagePart->Picture, FSampleSize);
+    // 3. Its colour: the pixel, or the average of the sampled square around it on its monitor.
+    const QRect within = QRect(monitor.Left, monitor.Top, monitor.Right - monitor.Left, monitor.Bottom - monitor.Top)
+                             .translated(-FDesktop.topLeft());
+    const TColor color = SnapshotAverageAt(Image->Picture, px, py, FSampleSize, within);
+    // 4. The magnifier, with the sampled square outlined; what no monitor shows stays white.
+    QList<QRect> shown;
+    for (const TScreenScale& s : FScales)
+        shown.append(ScreenDeviceRect(s).translated(-FDesktop.topLeft()));
+    DrawMagnifier(Image->Picture, px, py, ImagePart->Picture, FSampleSize, shown);
     ImagePart->update();
     // 5. The swatch, and with it SelectedColor.
     ShapeColor->SetColor(color);
