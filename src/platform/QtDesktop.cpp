@@ -34,7 +34,7 @@ QImage CaptureQtScreens(const QRect& Desktop)
     for (QScreen* s : screens) {
         QImage shot = s->grabWindow(0).toImage();
         if (shot.isNull())
-            continue;
+            return QImage(); // a monitor that gives no picture: no colour of it may be handed out
         shot.setDevicePixelRatio(1);
         const QRect target = ScreenDeviceRect(TScreenScale{s->geometry(), s->devicePixelRatio(), QRect(), 0, 0});
         painter.drawImage(target.topLeft() - Desktop.topLeft(), shot, QRect(QPoint(0, 0), target.size()));

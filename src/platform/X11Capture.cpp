@@ -492,7 +492,10 @@ void CaptureDesktop(QImage& Bitmap)
     QImage shot = TakeEarlyShotFor(desktop);
     if (shot.isNull())
         shot = CaptureX11(desktop);
-    if (shot.isNull())
+    // Qt's own grabs only where Qt is not on X11: on an X server they read the same root window
+    // through the same visual, and a failure of the root-window read (a visual it cannot convert,
+    // an error while RandR changes the screen) must stay a failure rather than become black.
+    if (shot.isNull() && !X11Connection())
         shot = CaptureQtScreens(desktop);
     shot.setDevicePixelRatio(1);
     Bitmap = std::move(shot);
