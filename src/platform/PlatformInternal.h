@@ -6,6 +6,7 @@
 #include <QRect>
 
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/PlatformServices.h"
 
@@ -21,6 +22,13 @@ ISnapshotService* KWinScreenShotService();
 // root window on X11 (X11Capture.cpp), every output through wlroots' screen copy on Wayland.
 void StartEarlyX11Capture();
 void StartEarlyWlrCapture();
+
+// Whether a frame that a compositor describes (Width x Height pixels of BytesPerPixel, rows Stride
+// bytes apart) may be allocated: both sides 1..32768, a stride that holds a row and at most 4 KB
+// of padding more, and 1 GB at most in all. A compositor's description is outside input; a
+// stride of 4 GB would otherwise ask for terabytes.
+bool FrameLayoutAcceptable(std::uint64_t Width, std::uint64_t Height, std::uint64_t Stride,
+                           std::uint64_t BytesPerPixel);
 
 // The picture that an output shows, from a frame of its buffer: rows put back in order where the
 // compositor copied them bottom up (YInvert), then the output's transform undone. Transform is a

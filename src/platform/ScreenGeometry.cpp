@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -289,6 +290,15 @@ QList<TScreenScale> MapScreensOntoPicture(const QList<TScreenScale>& Screens, co
 
 // ---------------------------------------------------------------------------------------------
 // Pictures of each screen, from a compositor that copies its outputs one by one
+
+bool FrameLayoutAcceptable(std::uint64_t Width, std::uint64_t Height, std::uint64_t Stride, std::uint64_t BytesPerPixel)
+{
+    constexpr std::uint64_t MaxSide = 32768, RowSlack = 4096, MaxBytes = std::uint64_t(1) << 30;
+    if (Width == 0 || Height == 0 || Width > MaxSide || Height > MaxSide || BytesPerPixel == 0 || BytesPerPixel > 16)
+        return false;
+    const std::uint64_t row = Width * BytesPerPixel;
+    return Stride >= row && Stride <= row + RowSlack && Stride * Height <= MaxBytes;
+}
 
 QImage UprightFrame(const QImage& Raw, int Transform, bool YInvert)
 {

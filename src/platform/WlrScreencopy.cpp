@@ -25,6 +25,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -193,6 +194,11 @@ public:
         if (FEarly)
             return;
         FEarly = std::make_unique<TEarly>();
+        // Connected here, before the thread starts: connecting reads the environment
+        // (WAYLAND_DISPLAY, XDG_RUNTIME_DIR), which the starting program may still write to on
+        // this thread. The rest of the connection's set-up runs on the thread.
+        if (!FDisplay)
+            FDisplay = wl_display_connect(nullptr);
         FEarly->Thread = std::thread([this] {
             OnEarlyThread = true;
             TEarly& early = *FEarly;
@@ -222,7 +228,7 @@ public:
     // Connects and looks for the screen copy manager; false where the compositor offers none.
     bool Offered()
     {
-        if (!FDisplay && !Connect())
+        if (!FRegistry && !Connect())
             return false;
         if (!FManager)
             Disconnect();
@@ -240,8 +246,11 @@ public:
             return TCaptureStatus::Failed;
         }
         // Outputs that came or went since the last pick, and their current places. (An early
-        // frame of an output that went goes with it: its screen then matches no early frame.)
-        if (wl_display_roundtrip(FDisplay) < 0) {
+        // frame of an output that went goes with it: its screen then matches no early frame.) An
+        // output that came is described only in answer to the requests made as it is bound: a
+        // second round trip brings its place and name.
+        const size_t known = FOutputsBound;
+        if (wl_display_roundtrip(FDisplay) < 0 || (FOutputsBound != known && wl_display_roundtrip(FDisplay) < 0)) {
             Why = Tr("The compositor's connection broke.");
             Disconnect();
             return TCaptureStatus::Failed;
@@ -276,10 +285,15 @@ private:
     zwlr_screencopy_manager_v1* FManager = nullptr;
     zxdg_output_manager_v1* FXdgManager = nullptr;
     std::vector<std::unique_ptr<TOutput>> FOutputs;
+    size_t FOutputsBound = 0; // outputs bound so far, for telling that one came
+    // The frames of the copy under way (CaptureFrames), while it dispatches the connection's events.
+    std::vector<std::unique_ptr<TFrame>>* FCapturing = nullptr;
 
+    // Sets up the connection, made here unless StartEarly made it already.
     bool Connect()
     {
-        FDisplay = wl_display_connect(nullptr);
+        if (!FDisplay)
+            FDisplay = wl_display_connect(nullptr);
         if (!FDisplay)
             return false;
         FRegistry = wl_display_get_registry(FDisplay);
@@ -350,6 +364,7 @@ private:
             wl_output_add_listener(out->Output, &listener, out.get());
             self->Describe(*out);
             self->FOutputs.push_back(std::move(out));
+            ++self->FOutputsBound;
         }
     }
 
@@ -357,6 +372,15 @@ private:
     {
         auto* self = static_cast<TWlrScreencopy*>(Data);
         self->ForgetEarlyFrames([Name](const TOutput& O) { return O.Global == Name; });
+        // A frame of the copy under way whose output goes fails with it and forgets the output.
+        if (self->FCapturing) {
+            for (auto& f : *self->FCapturing) {
+                if (f && f->Out && f->Out->Global == Name) {
+                    f->Out = nullptr;
+                    f->Failed = true;
+                }
+            }
+        }
         std::erase_if(self->FOutputs, [Name](const auto& o) { return o->Global == Name; });
     }
 
@@ -522,6 +546,11 @@ private:
         static const zwlr_screencopy_frame_v1_listener listener = {&OnFrameBuffer,    &OnFrameFlags,  &OnFrameReady,
                                                                    &OnFrameFailed,    &OnFrameDamage, &OnFrameDmabuf,
                                                                    &OnFrameBufferDone};
+        FCapturing = &Frames;
+        struct TDone {
+            std::vector<std::unique_ptr<TFrame>>*& Capturing;
+            ~TDone() { Capturing = nullptr; }
+        } done{FCapturing};
         for (auto& f : Frames) {
             // Overlay cursor 0: the picture shows what lies under the pointer, not the pointer.
             f->Transform = f->Out->Transform;
@@ -540,13 +569,18 @@ private:
         }
         size_t total = 0;
         for (auto& f : Frames) {
-            if (f->Failed || !f->HaveShm || ImageFormatOf(f->Format) == QImage::Format_Invalid || f->Width == 0 ||
-                f->Height == 0 || f->Stride < f->Width * 4 || f->Width > 32768 || f->Height > 32768) {
+            if (f->Failed || !f->HaveShm || ImageFormatOf(f->Format) == QImage::Format_Invalid ||
+                !FrameLayoutAcceptable(f->Width, f->Height, f->Stride, 4)) {
                 Why = Tr("The compositor offers the screen copy in no format that can be read.");
                 return false;
             }
             f->Offset = total;
             total += size_t(f->Stride) * f->Height;
+        }
+        // All outputs' frames lie in one pool, whose size the protocol gives as a 32-bit number.
+        if (total > size_t(std::numeric_limits<int32_t>::max())) {
+            Why = Tr("The compositor offers the screen copy in no format that can be read.");
+            return false;
         }
         if (std::unique_ptr<TShmMemory> spare = FShm ? TakeSpare(total) : nullptr) {
             std::swap(Memory.Fd, spare->Fd);
@@ -590,6 +624,14 @@ private:
         const auto* end = begin + Memory->Size;
         QList<QImage> images;
         for (const auto& f : Frames) {
+            // The fourth byte of an XRGB or XBGR pixel is undefined (and the alpha of a screen
+            // pixel means nothing): every pixel is made opaque, as the image formats require.
+            auto* rows = static_cast<uchar*>(Memory->Data) + f->Offset;
+            for (uint32_t y = 0; y < f->Height; ++y) {
+                auto* p = reinterpret_cast<uint32_t*>(rows + size_t(y) * f->Stride);
+                for (uint32_t x = 0; x < f->Width; ++x)
+                    p[x] |= 0xFF000000u;
+            }
             const QImage raw(static_cast<uchar*>(Memory->Data) + f->Offset, int(f->Width), int(f->Height),
                              qsizetype(f->Stride), ImageFormatOf(f->Format));
             images.append(UprightFrame(raw, f->Transform, (f->Flags & ZWLR_SCREENCOPY_FRAME_V1_FLAGS_Y_INVERT) != 0));

@@ -321,6 +321,29 @@ TEST(UprightFrame, EveryOutputTransformIsUndone)
     }
 }
 
+// A compositor's description of a frame is outside input: it is allocated only when it is a
+// picture at all (sides 1..32768, a stride that holds a row with at most 4 KB padding, 1 GB in
+// all). Before, a stride of 4 GB with 32768 rows asked for 128 TB.
+TEST(FrameLayout, OnlyFramesThatArePicturesAreAllocated)
+{
+    struct Case {
+        std::uint64_t Width, Height, Stride, Bytes;
+        bool Ok;
+    };
+    const Case cases[] = {
+        {1920, 1080, 7680, 4, true},         {3840, 2160, 15360, 4, true},
+        {1366, 768, 5504, 4, true}, // rows padded to 64 bytes
+        {1920, 1080, 7680 + 4096, 4, true},  {1920, 1080, 7680 + 4097, 4, false},
+        {1920, 1080, 7679, 4, false},        {0, 1080, 0, 4, false},
+        {1920, 0, 7680, 4, false},           {32769, 10, 131076, 4, false},
+        {1920, 1080, 4294967295u, 4, false}, {16384, 16384, 65536, 4, true}, // exactly 1 GB
+        {16384, 16385, 65536, 4, false},     {1920, 1080, 15360, 8, true},   // 16 bits a channel
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FrameLayoutAcceptable(c.Width, c.Height, c.Stride, c.Bytes), c.Ok)
+            << c.Width << " x " << c.Height << " stride " << c.Stride;
+}
+
 // The direct routes' pictures, one per monitor at its own device resolution, laid into one: with
 // a scale-1 monitor left of a scale-2 one, each keeps its own pixels, and fractional pointer
 // positions on either land on the device pixel under them in that monitor's own picture.
