@@ -4,6 +4,8 @@
 #      CTest;
 #   1a. the Debian package: built with CPack, its contents, control fields and lintian checked,
 #      and the unpacked package run end to end (CTest label "package");
+#   1b. the program and the unit tests built once without the X11 back end and once without the
+#      Wayland one (TINTORA_X11=OFF, TINTORA_WAYLAND=OFF), the unit tests run there;
 #   2. the unit and widget tests again under AddressSanitizer + UndefinedBehaviorSanitizer;
 #   3. each libFuzzer target for a few seconds (FUZZ_SECONDS, default 5).
 # Exits non-zero when anything fails. Benchmarks are built but not run (scripts/bench.sh runs them).
@@ -55,6 +57,21 @@ ctest_run() {  # ctest_run <dir> <tag> <ctest args...>
 step "tests" ctest_run build tests -j 2 -LE package
 step "package" ctest_run build package -L package
 
+# One build without each window-system back end: the program links, and the unit tests (which
+# need no window system) pass without it. Only the unit tests' targets and the program are built.
+unit_build() {  # unit_build <dir> <cmake args...>
+  local dir=$1; shift
+  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINTORA_BENCH=OFF "$@" >/dev/null || return 1
+  local targets
+  targets=$(ctest --test-dir "$dir" -N -L unit | sed -n 's/^ *Test *#[0-9]*: //p')
+  cmake --build "$dir" -j "$jobs" --target tintora $targets
+}
+for backend in X11 WAYLAND; do
+  dir=build-no-$(echo "$backend" | tr 'A-Z' 'a-z')
+  step "build (without $backend)" unit_build "$dir" -DTINTORA_$backend=OFF
+  step "unit tests (without $backend)" ctest_run "$dir" "no-$backend" -j 2 -L unit
+done
+
 step "build (sanitizers)" build build-asan -DCMAKE_BUILD_TYPE=Debug -DTINTORA_SANITIZE=ON -DTINTORA_BENCH=OFF
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export LSAN_OPTIONS=suppressions=$root/tests/support/lsan.supp:print_suppressions=0
@@ -82,7 +99,7 @@ passed=$(printf '%s\n' "${summary[@]}" | grep -c '^PASS' || true)
 failed=$(printf '%s\n' "${summary[@]}" | grep -c '^FAIL' || true)
 # A CI log may keep only its last lines: name each failed CTest test there, with the end of its
 # output (the whole of it is in build-logs/<run>.log).
-for tag in tests package sanitizers; do
+for tag in tests package no-X11 no-WAYLAND sanitizers; do
   failed_list="build-logs/$tag.failed"
   [ -s "$failed_list" ] || continue
   while IFS=: read -r _ test; do

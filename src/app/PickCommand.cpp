@@ -285,18 +285,20 @@ int RunPick(const TCommandLine& Command)
 int RunPickWithNewApp(const TCommandLine& Command, int& Argc, char** Argv)
 {
     PreviousHandler = qInstallMessageHandler(PickStartHandler);
+    // The environment is written before the first thread starts and again only after the font
+    // thread has ended; the early read connects before its thread starts.
+    PreferRasterOnly();
     // The screen is read meanwhile the application starts: the picture is the screen as it was
     // when the command was given, and the picker shows that much sooner.
     StartEarlyDesktopCapture();
     // The font configuration (for the picker's readout) loads meanwhile the application object
     // connects to the display.
     TFontConfigWarmUp fonts;
-    PreferRasterOnly();
     QApplication app(Argc, Argv);
+    fonts.Finish();
     SettleRasterOnly();
     QApplication::setApplicationName(QStringLiteral("Tintora"));
     EndPickStart();
-    fonts.Finish();
     const int status = RunPick(Command);
     if (!Command.Clipboard) {
         // The outcome is printed and the recent colours are saved: nothing of the toolkit's

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 #include "BuildConfig.h"
@@ -79,6 +80,10 @@ int main(int argc, char** argv)
         ChooseQtPlatform(qgetenv("QT_QPA_PLATFORM"), qgetenv("WAYLAND_DISPLAY"), qgetenv("XDG_SESSION_TYPE"));
     if (!platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform);
+    // A program built with one window-system back end says so plainly where the session offers
+    // only the other (one line, status 2), before Qt would fail to connect.
+    const QString noBackEnd =
+        NoBackEndText(qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY"), BuiltBackEnds());
     // Options of the program's own come first, so that --help, --version, a mistyped option and a
     // --pick that cannot reach the window system need no display. The toolkit's options
     // (-platform, -display, ...) are passed over here and taken by the application object.
@@ -87,8 +92,12 @@ int main(int argc, char** argv)
         for (int i = 1; i < argc; ++i)
             arguments << QString::fromLocal8Bit(argv[i]);
         const TCommandLine command = ParseCommandLine(arguments);
-        if (command.Mode != TCommandLine::cmWindow)
+        if (command.Mode != TCommandLine::cmWindow && (command.Mode != TCommandLine::cmPick || noBackEnd.isEmpty()))
             return RunCommand(command, argc, argv, false);
+    }
+    if (!noBackEnd.isEmpty()) {
+        std::fprintf(stderr, "tintora: %s\n", qPrintable(noBackEnd));
+        return 2;
     }
     // The font configuration loads meanwhile the application object connects to the display.
     TFontConfigWarmUp fonts;

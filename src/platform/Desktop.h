@@ -61,6 +61,11 @@ QRect DesktopDeviceRect(const QList<TScreenScale>& Screens);
 // screen's ratio and rounded up.
 QRect DeviceToLogicalRect(const QList<TScreenScale>& Screens, const QRect& R);
 
+// Screens with the window system's exact monitor rectangles (device pixels; RandR on X11) put in
+// as their Device rectangles: each screen takes the monitor with its corner and a size that its
+// geometry times its ratio explains to within the rounding. Screens without one keep theirs.
+QList<TScreenScale> MatchMonitors(QList<TScreenScale> Screens, const QList<QRect>& Monitors);
+
 // The same, for the screens of this application at this moment (QGuiApplication::screens(),
 // in the platform's order).
 QList<TScreenScale> CurrentScreenScales();

@@ -112,8 +112,9 @@ public:
             const uint stride = ToUInt(results.value(QStringLiteral("stride")));
             const auto format = QImage::Format(ToUInt(results.value(QStringLiteral("format"))));
             if (results.value(QStringLiteral("type")).toString() != QLatin1String("raw") || width == 0 || height == 0 ||
-                width > 32768 || height > 32768 || stride < width || format <= QImage::Format_Invalid ||
-                format >= QImage::NImageFormats) {
+                format <= QImage::Format_Invalid || format >= QImage::NImageFormats ||
+                !FrameLayoutAcceptable(width, height, stride,
+                                       std::uint64_t(QImage::toPixelFormat(format).bitsPerPixel() + 7) / 8)) {
                 Why = Tr("KWin described its screenshot in a way that cannot be read.");
                 return TCaptureStatus::Failed;
             }

@@ -76,15 +76,17 @@ QImage NewScreenImage(const QSize& Size)
             PopulateForWriting(image.constBits(), std::size_t(image.sizeInBytes()));
         return image;
     }
-    // Room to start on a huge page boundary; the pages outside the picture are never touched.
-    const std::size_t length = bytes + HugePage;
+    // Room to start on a huge page boundary and to end on one, so that the huge page advice below
+    // stays inside the mapping; the pages outside the picture are never touched.
+    const std::size_t rounded = (bytes + HugePage - 1) & ~(HugePage - 1);
+    const std::size_t length = rounded + HugePage;
     void* base = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (base == MAP_FAILED)
         return QImage(Size, QImage::Format_RGB32);
     auto* data = reinterpret_cast<uchar*>((std::uintptr_t(base) + HugePage - 1) & ~(HugePage - 1));
 #ifdef MADV_HUGEPAGE
     // Only advice: where the kernel has no huge pages to give, the memory is ordinary pages.
-    ::madvise(data, (bytes + HugePage - 1) & ~(HugePage - 1), MADV_HUGEPAGE);
+    ::madvise(data, rounded, MADV_HUGEPAGE);
 #endif
     PopulateForWriting(data, bytes);
     auto* mapping = new (std::nothrow) TMapping{base, length};

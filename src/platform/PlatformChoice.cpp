@@ -12,14 +12,54 @@
 #include <algorithm>
 #include <cmath>
 
+TBackEnds BuiltBackEnds() { return TBackEnds{TINTORA_X11 != 0, TINTORA_WAYLAND != 0}; }
+
 QByteArray ChooseQtPlatform(const QByteArray& QpaPlatform, const QByteArray& WaylandDisplay,
-                            const QByteArray& SessionType)
+                            const QByteArray& SessionType, const TBackEnds& Built)
 {
     if (!QpaPlatform.isEmpty())
         return QpaPlatform;
-    if (!WaylandDisplay.isEmpty() || SessionType == "wayland")
-        return QByteArrayLiteral("wayland;xcb");
+    if (!WaylandDisplay.isEmpty() || SessionType == "wayland") {
+        if (!Built.Wayland)
+            return QByteArrayLiteral("xcb"); // the session's X server (Xwayland), if it has one
+        return Built.X11 ? QByteArrayLiteral("wayland;xcb") : QByteArrayLiteral("wayland");
+    }
     return QByteArray();
+}
+
+QByteArray ChooseQtPlatform(const QByteArray& QpaPlatform, const QByteArray& WaylandDisplay,
+                            const QByteArray& SessionType)
+{
+    return ChooseQtPlatform(QpaPlatform, WaylandDisplay, SessionType, BuiltBackEnds());
+}
+
+QString NoBackEndText(const QByteArray& QtPlatform, const QByteArray& Display, const QByteArray& WaylandDisplay,
+                      const TBackEnds& Built)
+{
+    if (Built.X11 && Built.Wayland)
+        return QString(); // Qt's own message covers a session that neither fits
+    const QString built = Built.X11 ? QStringLiteral("Tintora was built with the X11 back end only")
+                                    : QStringLiteral("Tintora was built with the Wayland back end only");
+    // The first platform that Qt will try decides (QT_QPA_PLATFORM as chosen above).
+    const QByteArray first = QtPlatform.split(';').front().split(':').front();
+    if (first == "xcb" || (first.isEmpty() && !Built.Wayland)) {
+        if (!Built.X11)
+            return built +
+                   QStringLiteral(", and QT_QPA_PLATFORM asks for X11 (%1).").arg(QString::fromLocal8Bit(QtPlatform));
+        if (Display.isEmpty())
+            return built + QStringLiteral(", and this session has no X server to reach (DISPLAY is not set).");
+        return QString();
+    }
+    if (first == "wayland" || first.startsWith("wayland-") || first.isEmpty()) {
+        if (!Built.Wayland)
+            return built + QStringLiteral(", and QT_QPA_PLATFORM asks for Wayland (%1).")
+                               .arg(QString::fromLocal8Bit(QtPlatform));
+        if (WaylandDisplay.isEmpty())
+            return built + QStringLiteral(", and this session has no Wayland compositor to reach "
+                                          "(WAYLAND_DISPLAY is not set).");
+        return QString();
+    }
+    return QString(); // another platform of Qt's (offscreen, vnc, ...): no back end of ours needed
 }
 
 namespace {
@@ -80,8 +120,10 @@ void StartEarlyDesktopCapture()
     // Before the application object exists: the platform that it will take is in the environment
     // (the program sets it before this is called).
     if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qgetenv("QT_QPA_PLATFORM").startsWith("wayland")) {
+#if TINTORA_WAYLAND
         if (qgetenv("TINTORA_SNAPSHOT_ROUTE") != "portal")
             StartEarlyWlrCapture();
+#endif
         return;
     }
     StartEarlyX11Capture();
@@ -97,8 +139,14 @@ void ISnapshotService::StartPickColor(TPickColorDone Done)
 
 TPlatformServices& PlatformServices()
 {
+#if TINTORA_WAYLAND
     static TPlatformServices& chosen =
         QGuiApplication::platformName() == QLatin1String("wayland") ? WaylandPlatformServices() : X11PlatformServices();
+#else
+    // Without the Wayland back end Qt runs on X11 or on a platform of its own (offscreen in tests);
+    // the program does not start on Wayland (NoBackEndText).
+    static TPlatformServices& chosen = X11PlatformServices();
+#endif
     return chosen;
 }
 

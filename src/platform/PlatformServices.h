@@ -32,6 +32,24 @@ class QScreen;
 QByteArray ChooseQtPlatform(const QByteArray& QpaPlatform, const QByteArray& WaylandDisplay,
                             const QByteArray& SessionType);
 
+// The window-system back ends built into this program (the CMake options TINTORA_X11 and
+// TINTORA_WAYLAND).
+struct TBackEnds {
+    bool X11 = true;
+    bool Wayland = true;
+};
+TBackEnds BuiltBackEnds();
+// ChooseQtPlatform for a program with the back ends Built: without the Wayland one, a Wayland
+// session is reached through its X server (Xwayland); without the X11 one, Qt gets no X11 fallback.
+QByteArray ChooseQtPlatform(const QByteArray& QpaPlatform, const QByteArray& WaylandDisplay,
+                            const QByteArray& SessionType, const TBackEnds& Built);
+// Empty when a back end that was built fits the session for the Qt platform QtPlatform (the
+// result of ChooseQtPlatform; DISPLAY and WAYLAND_DISPLAY as given); else one line for the user
+// that says plainly which back end was built and what the session lacks. Always empty when both
+// back ends were built: then Qt's own message covers a session without any display.
+QString NoBackEndText(const QByteArray& QtPlatform, const QByteArray& Display, const QByteArray& WaylandDisplay,
+                      const TBackEnds& Built);
+
 // The pick command's picker is painted with Qt's raster engine alone. On Wayland Qt would
 // otherwise load its OpenGL buffer integration (EGL and the graphics driver) as the first window
 // shows, which takes longer than the rest of the start together. PreferRasterOnly, before the

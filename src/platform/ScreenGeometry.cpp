@@ -1,14 +1,17 @@
-// The screens' geometry in device pixels: the pure functions that map between device-independent
-// and device pixels over a list of screens, the screens of this application at this moment, and
-// the portal picture's scale and the monitors laid onto it.
+// The screens' geometry in device pixels: pure functions over the screens and monitors handed in.
+// They map between device-independent and device pixels over a list of screens, match the window
+// system's exact monitor rectangles to the screens, give the portal picture's scale and the
+// monitors laid onto it, and compose per-monitor pictures into one. Nothing here asks the window
+// system; DesktopScreens.cpp gathers the screens of this application and hands them in.
 #include "platform/PlatformInternal.h"
 
-#include <QGuiApplication>
-#include <QScreen>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 
 QRect ScreenDeviceRect(const TScreenScale& Screen)
 {
@@ -152,17 +155,13 @@ QRect DeviceToLogicalRect(const QList<TScreenScale>& Screens, const QRect& R)
                  QSize(int(std::ceil(R.width() / rx - 1e-6)), int(std::ceil(R.height() / ry - 1e-6))));
 }
 
-QList<TScreenScale> CurrentScreenScales()
+QList<TScreenScale> MatchMonitors(QList<TScreenScale> Screens, const QList<QRect>& Monitors)
 {
-    QList<TScreenScale> result;
-    const auto screens = QGuiApplication::screens();
-    const QList<QRect> monitors = X11RandRMonitors();
-    for (const QScreen* s : screens) {
-        TScreenScale scale{s->geometry(), s->devicePixelRatio(), QRect(), 0, 0};
+    for (TScreenScale& scale : Screens) {
         // Qt keeps each monitor's corner and divides its size by the scale factor, rounding; the
         // server's own rectangle is the exact one. It is the monitor with the same corner and a
         // size that the rounding explains.
-        for (const QRect& m : monitors) {
+        for (const QRect& m : Monitors) {
             const double slack = scale.Dpr + 1;
             if (m.topLeft() == scale.Geometry.topLeft() &&
                 std::abs(m.width() - scale.Geometry.width() * scale.Dpr) < slack &&
@@ -171,22 +170,9 @@ QList<TScreenScale> CurrentScreenScales()
                 break;
             }
         }
-        result.append(scale);
     }
-    return result;
+    return Screens;
 }
-
-QList<QRect> GetMonitorDeviceRects()
-{
-    QList<QRect> result;
-    for (const TScreenScale& s : CurrentScreenScales())
-        result.append(ScreenDeviceRect(s));
-    return result;
-}
-
-QRect GetDesktopDeviceRect() { return DesktopDeviceRect(CurrentScreenScales()); }
-QPoint LogicalToDevice(const QPointF& P) { return LogicalToDevice(CurrentScreenScales(), P); }
-QPointF DeviceToLogical(const QPoint& P) { return DeviceToLogical(CurrentScreenScales(), P); }
 
 // ---------------------------------------------------------------------------------------------
 // A picture of the desktop of unknown scale
@@ -305,18 +291,50 @@ QList<TScreenScale> MapScreensOntoPicture(const QList<TScreenScale>& Screens, co
 // ---------------------------------------------------------------------------------------------
 // Pictures of each screen, from a compositor that copies its outputs one by one
 
+bool FrameLayoutAcceptable(std::uint64_t Width, std::uint64_t Height, std::uint64_t Stride, std::uint64_t BytesPerPixel)
+{
+    constexpr std::uint64_t MaxSide = 32768, RowSlack = 4096, MaxBytes = std::uint64_t(1) << 30;
+    if (Width == 0 || Height == 0 || Width > MaxSide || Height > MaxSide || BytesPerPixel == 0 || BytesPerPixel > 16)
+        return false;
+    const std::uint64_t row = Width * BytesPerPixel;
+    return Stride >= row && Stride <= row + RowSlack && Stride * Height <= MaxBytes;
+}
+
+QImage UprightFrame(const QImage& Raw, int Transform, bool YInvert)
+{
+    QImage image = YInvert ? Raw.mirrored(false, true) : Raw;
+    if (Transform <= 0 || Transform > 7)
+        return image;
+    // The output's content was mirrored (the flipped transforms) and then turned counter-clockwise
+    // by a quarter turn for each step; undoing that turns it back clockwise first and mirrors it
+    // after. (For a quarter turn the order matters: the other one gives the point-mirrored image.)
+    const int quarterTurns = Transform & 3;
+    if (quarterTurns != 0)
+        image = image.transformed(QTransform().rotate(90.0 * quarterTurns), Qt::FastTransformation);
+    if (Transform >= 4)
+        image = image.mirrored(true, false);
+    return image;
+}
+
 // The screens' pictures laid into one picture: each at its own device resolution, placed at the
-// highest scale of all screens so that none overlaps another, the gaps black.
+// highest scale of all screens (across and down apart) so that none overlaps another, the gaps
+// black.
 void ComposeScreens(QList<TScreenScale>& Screens, const QList<QImage>& Images, TDesktopShot& Shot)
 {
-    double scale = 0;
-    for (int i = 0; i < Screens.size(); ++i)
-        scale = std::max(scale, double(Images[i].width()) / std::max(1, Screens[i].Geometry.width()));
+    // The highest scale across and the highest scale down, each from its own axis: under a
+    // fractional scale the compositor rounds a monitor's logical width and height apart, so the
+    // two ratios differ a little, and a monitor below one placed by the width's ratio alone could
+    // start a row too high and cover its neighbour's last row.
+    double scaleX = 0, scaleY = 0;
+    for (int i = 0; i < Screens.size(); ++i) {
+        scaleX = std::max(scaleX, double(Images[i].width()) / std::max(1, Screens[i].Geometry.width()));
+        scaleY = std::max(scaleY, double(Images[i].height()) / std::max(1, Screens[i].Geometry.height()));
+    }
     QRect desktop;
     for (int i = 0; i < Screens.size(); ++i) {
         TScreenScale& s = Screens[i];
-        const QPoint origin(int(std::floor(s.Geometry.left() * scale + 0.5)),
-                            int(std::floor(s.Geometry.top() * scale + 0.5)));
+        const QPoint origin(int(std::floor(s.Geometry.left() * scaleX + 0.5)),
+                            int(std::floor(s.Geometry.top() * scaleY + 0.5)));
         s.Device = QRect(origin, Images[i].size());
         s.RatioX = double(Images[i].width()) / std::max(1, s.Geometry.width());
         s.RatioY = double(Images[i].height()) / std::max(1, s.Geometry.height());

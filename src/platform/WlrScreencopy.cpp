@@ -25,6 +25,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -106,6 +107,9 @@ struct TFrame {
     bool HaveShm = false, BufferDone = false, Ready = false, Failed = false;
     uint32_t Flags = 0;
     size_t Offset = 0;
+    // The output's transform when the frame was asked for: the frame keeps it for itself, as its
+    // output may go while the frame is on its way.
+    int32_t Transform = WL_OUTPUT_TRANSFORM_NORMAL;
 
     ~TFrame()
     {
@@ -190,6 +194,11 @@ public:
         if (FEarly)
             return;
         FEarly = std::make_unique<TEarly>();
+        // Connected here, before the thread starts: connecting reads the environment
+        // (WAYLAND_DISPLAY, XDG_RUNTIME_DIR), which the starting program may still write to on
+        // this thread. The rest of the connection's set-up runs on the thread.
+        if (!FDisplay)
+            FDisplay = wl_display_connect(nullptr);
         FEarly->Thread = std::thread([this] {
             OnEarlyThread = true;
             TEarly& early = *FEarly;
@@ -219,7 +228,7 @@ public:
     // Connects and looks for the screen copy manager; false where the compositor offers none.
     bool Offered()
     {
-        if (!FDisplay && !Connect())
+        if (!FRegistry && !Connect())
             return false;
         if (!FManager)
             Disconnect();
@@ -237,8 +246,11 @@ public:
             return TCaptureStatus::Failed;
         }
         // Outputs that came or went since the last pick, and their current places. (An early
-        // frame of an output that went goes with it: its screen then matches no early frame.)
-        if (wl_display_roundtrip(FDisplay) < 0) {
+        // frame of an output that went goes with it: its screen then matches no early frame.) An
+        // output that came is described only in answer to the requests made as it is bound: a
+        // second round trip brings its place and name.
+        const size_t known = FOutputsBound;
+        if (wl_display_roundtrip(FDisplay) < 0 || (FOutputsBound != known && wl_display_roundtrip(FDisplay) < 0)) {
             Why = Tr("The compositor's connection broke.");
             Disconnect();
             return TCaptureStatus::Failed;
@@ -273,10 +285,15 @@ private:
     zwlr_screencopy_manager_v1* FManager = nullptr;
     zxdg_output_manager_v1* FXdgManager = nullptr;
     std::vector<std::unique_ptr<TOutput>> FOutputs;
+    size_t FOutputsBound = 0; // outputs bound so far, for telling that one came
+    // The frames of the copy under way (CaptureFrames), while it dispatches the connection's events.
+    std::vector<std::unique_ptr<TFrame>>* FCapturing = nullptr;
 
+    // Sets up the connection, made here unless StartEarly made it already.
     bool Connect()
     {
-        FDisplay = wl_display_connect(nullptr);
+        if (!FDisplay)
+            FDisplay = wl_display_connect(nullptr);
         if (!FDisplay)
             return false;
         FRegistry = wl_display_get_registry(FDisplay);
@@ -347,6 +364,7 @@ private:
             wl_output_add_listener(out->Output, &listener, out.get());
             self->Describe(*out);
             self->FOutputs.push_back(std::move(out));
+            ++self->FOutputsBound;
         }
     }
 
@@ -354,6 +372,15 @@ private:
     {
         auto* self = static_cast<TWlrScreencopy*>(Data);
         self->ForgetEarlyFrames([Name](const TOutput& O) { return O.Global == Name; });
+        // A frame of the copy under way whose output goes fails with it and forgets the output.
+        if (self->FCapturing) {
+            for (auto& f : *self->FCapturing) {
+                if (f && f->Out && f->Out->Global == Name) {
+                    f->Out = nullptr;
+                    f->Failed = true;
+                }
+            }
+        }
         std::erase_if(self->FOutputs, [Name](const auto& o) { return o->Global == Name; });
     }
 
@@ -519,8 +546,14 @@ private:
         static const zwlr_screencopy_frame_v1_listener listener = {&OnFrameBuffer,    &OnFrameFlags,  &OnFrameReady,
                                                                    &OnFrameFailed,    &OnFrameDamage, &OnFrameDmabuf,
                                                                    &OnFrameBufferDone};
+        FCapturing = &Frames;
+        struct TDone {
+            std::vector<std::unique_ptr<TFrame>>*& Capturing;
+            ~TDone() { Capturing = nullptr; }
+        } done{FCapturing};
         for (auto& f : Frames) {
             // Overlay cursor 0: the picture shows what lies under the pointer, not the pointer.
+            f->Transform = f->Out->Transform;
             f->Frame = zwlr_screencopy_manager_v1_capture_output(FManager, 0, f->Out->Output);
             zwlr_screencopy_frame_v1_add_listener(f->Frame, &listener, f.get());
         }
@@ -536,13 +569,18 @@ private:
         }
         size_t total = 0;
         for (auto& f : Frames) {
-            if (f->Failed || !f->HaveShm || ImageFormatOf(f->Format) == QImage::Format_Invalid || f->Width == 0 ||
-                f->Height == 0 || f->Stride < f->Width * 4 || f->Width > 32768 || f->Height > 32768) {
+            if (f->Failed || !f->HaveShm || ImageFormatOf(f->Format) == QImage::Format_Invalid ||
+                !FrameLayoutAcceptable(f->Width, f->Height, f->Stride, 4)) {
                 Why = Tr("The compositor offers the screen copy in no format that can be read.");
                 return false;
             }
             f->Offset = total;
             total += size_t(f->Stride) * f->Height;
+        }
+        // All outputs' frames lie in one pool, whose size the protocol gives as a 32-bit number.
+        if (total > size_t(std::numeric_limits<int32_t>::max())) {
+            Why = Tr("The compositor offers the screen copy in no format that can be read.");
+            return false;
         }
         if (std::unique_ptr<TShmMemory> spare = FShm ? TakeSpare(total) : nullptr) {
             std::swap(Memory.Fd, spare->Fd);
@@ -578,26 +616,6 @@ private:
         return true;
     }
 
-    // The frame as the output shows it: turned upright by the frame's flags and the output's
-    // transform (the frame comes as the output's buffer, before that transform).
-    static QImage Upright(const TFrame& F, const QImage& Raw)
-    {
-        QImage image = Raw;
-        if (F.Flags & ZWLR_SCREENCOPY_FRAME_V1_FLAGS_Y_INVERT)
-            image = image.mirrored(false, true);
-        const int t = F.Out->Transform;
-        if (t == WL_OUTPUT_TRANSFORM_NORMAL)
-            return image;
-        if (t >= WL_OUTPUT_TRANSFORM_FLIPPED)
-            image = image.mirrored(true, false);
-        const int quarterTurns = t & 3;
-        if (quarterTurns == 0)
-            return image;
-        // The output turns its content counter-clockwise by its transform; the picture of what it
-        // shows is the buffer turned back.
-        return image.transformed(QTransform().rotate(90.0 * quarterTurns), Qt::FastTransformation);
-    }
-
     // The picture from the frames, each output at its own device resolution (ComposeScreens).
     static bool Compose(std::vector<std::unique_ptr<TFrame>>& Frames, std::unique_ptr<TShmMemory> Memory,
                         QList<TScreenScale>& Screens, TDesktopShot& Shot, QString& Why)
@@ -606,9 +624,17 @@ private:
         const auto* end = begin + Memory->Size;
         QList<QImage> images;
         for (const auto& f : Frames) {
+            // The fourth byte of an XRGB or XBGR pixel is undefined (and the alpha of a screen
+            // pixel means nothing): every pixel is made opaque, as the image formats require.
+            auto* rows = static_cast<uchar*>(Memory->Data) + f->Offset;
+            for (uint32_t y = 0; y < f->Height; ++y) {
+                auto* p = reinterpret_cast<uint32_t*>(rows + size_t(y) * f->Stride);
+                for (uint32_t x = 0; x < f->Width; ++x)
+                    p[x] |= 0xFF000000u;
+            }
             const QImage raw(static_cast<uchar*>(Memory->Data) + f->Offset, int(f->Width), int(f->Height),
                              qsizetype(f->Stride), ImageFormatOf(f->Format));
-            images.append(Upright(*f, raw));
+            images.append(UprightFrame(raw, f->Transform, (f->Flags & ZWLR_SCREENCOPY_FRAME_V1_FLAGS_Y_INVERT) != 0));
         }
         if (images.size() == 1 && images.front().constBits() == begin + Frames.front()->Offset &&
             images.front().format() == QImage::Format_RGB32) {

@@ -5,7 +5,7 @@
 // where the server refuses shared memory (a remote display) and for the pick command's early
 // read, which has no warm segment to reuse. The root window holds every monitor in device
 // pixels, whatever scale factor Qt uses for its windows. Other platforms (the offscreen one in
-// tests, for instance) compose Qt's per-screen grabs.
+// tests, for instance) compose Qt's per-screen grabs (CaptureQtScreens, QtDesktop.cpp).
 #include "platform/PlatformInternal.h"
 
 #include <QGuiApplication>
@@ -29,7 +29,6 @@
 #endif
 #include <sys/ipc.h>
 #include <sys/shm.h>
-#include <xcb/randr.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
@@ -54,31 +53,6 @@ template <typename T> struct TFreeReply {
 };
 
 } // namespace
-
-QList<QRect> X11RandRMonitors()
-{
-    QList<QRect> result;
-    xcb_connection_t* c = X11Connection();
-    if (!c || xcb_connection_has_error(c))
-        return result;
-    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_randr_id);
-    if (!ext || !ext->present)
-        return result;
-    TFreeReply<xcb_randr_query_version_reply_t> version(
-        xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 5), nullptr));
-    if (!version || version->major_version < 1 || (version->major_version == 1 && version->minor_version < 5))
-        return result;
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
-    for (; it.rem; xcb_screen_next(&it)) {
-        TFreeReply<xcb_randr_get_monitors_reply_t> monitors(
-            xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, it.data->root, 1), nullptr));
-        if (!monitors)
-            continue;
-        for (auto m = xcb_randr_get_monitors_monitors_iterator(monitors.P); m.rem; xcb_randr_monitor_info_next(&m))
-            result.append(QRect(m.data->x, m.data->y, m.data->width, m.data->height));
-    }
-    return result;
-}
 
 namespace {
 
@@ -372,12 +346,15 @@ QImage CaptureShm(xcb_connection_t* C, const TPixelLayout& L, const QRect& R)
     return image;
 }
 
-// The area R through plain GetImage requests in strips of about 128 KB, several of them asked for
-// ahead. The server then copies each strip into a small buffer it reuses and sends it on while
-// this thread converts the one before; a shared memory segment used for the first time makes the
-// server fault in every page of it, one at a time, with every other client waiting.
-// The server serves no other client until the last strip has been asked for, so that no drawing
-// lands between two strips: the picture is the screen at one moment, as one request would give it.
+// The area R through plain GetImage requests in strips of about 128 KB. The server copies each
+// strip into its output buffer and sends it on while this thread converts the one before; a shared
+// memory segment used for the first time makes the server fault in every page of it, one at a
+// time, with every other client waiting.
+// The server is grabbed around the requests, so that no drawing lands between two strips: the
+// picture is the screen at one moment, as one request would give it. The grab, every request and
+// the ungrab leave in one write: the grab lasts as long as the server takes to copy the strips
+// (milliseconds), not as long as their transfer (seconds over a slow link), and a process stopped
+// while it reads the replies holds no grab.
 QImage CaptureGetImage(xcb_connection_t* C, const TPixelLayout& L, const QRect& R)
 {
     QImage image = NewScreenImage(R.size());
@@ -386,33 +363,24 @@ QImage CaptureGetImage(xcb_connection_t* C, const TPixelLayout& L, const QRect& 
     const int bpl = L.BytesPerLine(R.width());
     const int rowsPerStrip = std::clamp((128 << 10) / std::max(1, bpl), 1, R.height());
     const int strips = (R.height() + rowsPerStrip - 1) / rowsPerStrip;
-    constexpr int InFlight = 8;
     std::vector<xcb_get_image_cookie_t> cookies(std::size_t(strips), xcb_get_image_cookie_t{0});
-    int sent = 0;
     xcb_grab_server(C);
     for (int i = 0; i < strips; ++i) {
-        for (; sent < strips && sent < i + InFlight; ++sent) {
-            const int y = sent * rowsPerStrip;
-            const int rows = std::min(rowsPerStrip, R.height() - y);
-            cookies[std::size_t(sent)] =
-                xcb_get_image(C, XCB_IMAGE_FORMAT_Z_PIXMAP, L.Root, std::int16_t(R.x()), std::int16_t(R.y() + y),
-                              std::uint16_t(R.width()), std::uint16_t(rows), ~0u);
-            // The server takes the requests in order: the last strip is read before it lets go.
-            if (sent + 1 == strips) {
-                xcb_ungrab_server(C);
-                xcb_flush(C);
-            }
-        }
+        const int y = i * rowsPerStrip;
+        const int rows = std::min(rowsPerStrip, R.height() - y);
+        cookies[std::size_t(i)] =
+            xcb_get_image(C, XCB_IMAGE_FORMAT_Z_PIXMAP, L.Root, std::int16_t(R.x()), std::int16_t(R.y() + y),
+                          std::uint16_t(R.width()), std::uint16_t(rows), ~0u);
+    }
+    xcb_ungrab_server(C);
+    xcb_flush(C);
+    for (int i = 0; i < strips; ++i) {
         const int y = i * rowsPerStrip;
         const int rows = std::min(rowsPerStrip, R.height() - y);
         TFreeReply<xcb_get_image_reply_t> reply(xcb_get_image_reply(C, cookies[std::size_t(i)], nullptr));
         if (!reply || xcb_get_image_data_length(reply.P) < bpl * rows) {
-            for (int j = i + 1; j < sent; ++j)
+            for (int j = i + 1; j < strips; ++j)
                 xcb_discard_reply(C, cookies[std::size_t(j)].sequence);
-            if (sent < strips) {
-                xcb_ungrab_server(C);
-                xcb_flush(C);
-            }
             return QImage();
         }
         ConvertRows(L, xcb_get_image_data(reply.P), bpl, rows, image, y);
@@ -451,26 +419,6 @@ QImage CaptureX11(const QRect& Desktop)
     return image;
 }
 
-// Elsewhere: each screen's own grab, unscaled, at its place in the desktop rectangle.
-QImage CaptureScreens(const QRect& Desktop)
-{
-    QImage image(Desktop.size(), QImage::Format_RGB32);
-    if (image.isNull())
-        return image;
-    image.fill(Qt::black);
-    QPainter painter(&image);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    const auto screens = QGuiApplication::screens();
-    for (QScreen* s : screens) {
-        QImage shot = s->grabWindow(0).toImage();
-        if (shot.isNull())
-            continue;
-        shot.setDevicePixelRatio(1);
-        const QRect target = ScreenDeviceRect(TScreenScale{s->geometry(), s->devicePixelRatio(), QRect(), 0, 0});
-        painter.drawImage(target.topLeft() - Desktop.topLeft(), shot, QRect(QPoint(0, 0), target.size()));
-    }
-    return image;
-}
 // The early snapshot: the whole root window, read on a connection of its own while the
 // application object is still being made. Used once, by the first capture, where Qt is on X11 and
 // its desktop is exactly that root window; dropped otherwise.
@@ -486,7 +434,7 @@ TEarlyShot* EarlyShot = nullptr;
 
 void TakeEarlyShot(TEarlyShot& Shot)
 {
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    xcb_connection_t* c = Shot.Connection;
     if (!xcb_connection_has_error(c) && xcb_setup_roots_iterator(xcb_get_setup(c)).rem == 1) {
         TPixelLayout layout;
         // Plain requests rather than shared memory: a new segment would keep the server busy
@@ -522,6 +470,9 @@ void StartEarlyX11Capture()
         (!platform.isEmpty() && !platform.startsWith("xcb")))
         return;
     EarlyShot = new TEarlyShot;
+    // Connected here, before the thread starts: connecting reads the environment (DISPLAY,
+    // XAUTHORITY), which the starting program may still write to on this thread.
+    EarlyShot->Connection = xcb_connect(nullptr, nullptr);
     EarlyShot->Thread = std::thread(TakeEarlyShot, std::ref(*EarlyShot));
 }
 
@@ -538,8 +489,11 @@ void CaptureDesktop(QImage& Bitmap)
     QImage shot = TakeEarlyShotFor(desktop);
     if (shot.isNull())
         shot = CaptureX11(desktop);
-    if (shot.isNull())
-        shot = CaptureScreens(desktop);
+    // Qt's own grabs only where Qt is not on X11: on an X server they read the same root window
+    // through the same visual, and a failure of the root-window read (a visual it cannot convert,
+    // an error while RandR changes the screen) must stay a failure rather than become black.
+    if (shot.isNull() && !X11Connection())
+        shot = CaptureQtScreens(desktop);
     shot.setDevicePixelRatio(1);
     Bitmap = std::move(shot);
 }

@@ -47,9 +47,6 @@ void RoundTrip(xcb_connection_t* C) { std::free(xcb_get_input_focus_reply(C, xcb
 // bound only matters for a window that does not answer its Expose events.
 constexpr int ExposeLimitMs = 100;
 constexpr int BroadcastLimitMs = 1000;
-// How long a Wayland compositor may go on showing a window that was taken away (its close
-// animation and the frame after it).
-constexpr int WaylandCloseAnimationMs = 250;
 
 // Runs this program's event loop (paint events and the like, no user input) for Ms milliseconds.
 void ProcessEventsFor(int Ms)
@@ -272,14 +269,8 @@ bool WaitUntilUnmapped(QWidget* Window, int TimeoutMs)
     if (!Window)
         return true;
     xcb_connection_t* c = X11Connection();
-    if (!c) {
-        // Wayland: the surface goes at once, but the compositor may still show it fading out
-        // (GNOME Shell for 150 ms, KWin's close effects about as long), and a snapshot taken
-        // meanwhile shows it. No protocol reports the end of that animation, so the wait covers it.
-        if (!Window->isVisible() && QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-            ProcessEventsFor(std::min(TimeoutMs, WaylandCloseAnimationMs));
-        return !Window->isVisible();
-    }
+    if (!c)
+        return QtWaitUntilUnmapped(Window, TimeoutMs);
     if (!Window->windowHandle() || !Window->windowHandle()->handle())
         return !Window->isVisible();
 
@@ -320,10 +311,7 @@ void SetWindowDeviceGeometry(QWidget* Window, const QRect& R)
 {
     if (!Window || !Window->isWindow())
         return;
-    const QList<TScreenScale> scales = CurrentScreenScales();
-    const QRect logical = DeviceToLogicalRect(scales, R);
-    if (Window->geometry() != logical)
-        Window->setGeometry(logical);
+    QtSetWindowDeviceGeometry(Window, R);
     xcb_connection_t* c = X11Connection();
     if (!c || !Window->windowHandle() || !Window->windowHandle()->handle())
         return;
@@ -348,10 +336,7 @@ bool GetDeviceCursorPos(QPoint& Pos)
         std::free(p);
         return true;
     }
-    if (!qGuiApp || QGuiApplication::screens().isEmpty())
-        return false;
-    Pos = LogicalToDevice(QPointF(QCursor::pos()));
-    return true;
+    return QtGetDeviceCursorPos(Pos);
 }
 
 void SetDeviceCursorPos(const QPoint& Pos)
@@ -368,6 +353,5 @@ void SetDeviceCursorPos(const QPoint& Pos)
         xcb_flush(c);
         return;
     }
-    const QPointF logical = DeviceToLogical(Pos);
-    QCursor::setPos(qRound(logical.x()), qRound(logical.y()));
+    QtSetDeviceCursorPos(Pos);
 }

@@ -79,15 +79,21 @@ int RoundedQuotient(std::uint32_t Sum, std::uint32_t Count)
 }
 } // namespace
 
-TColor SnapshotAverageAt(const QImage& Snapshot, int PX, int PY, int Size)
+TColor SnapshotAverageAt(const QImage& Snapshot, int PX, int PY, int Size, const QRect& Within)
 {
     if (Size <= 1)
         return SnapshotColorAt(Snapshot, PX, PY);
     const std::int64_t half = Size / 2;
-    const std::int64_t x0 = std::max<std::int64_t>(std::int64_t(PX) - half, 0);
-    const std::int64_t y0 = std::max<std::int64_t>(std::int64_t(PY) - half, 0);
-    const std::int64_t x1 = std::min<std::int64_t>(std::int64_t(PX) + half + 1, Snapshot.width());
-    const std::int64_t y1 = std::min<std::int64_t>(std::int64_t(PY) + half + 1, Snapshot.height());
+    std::int64_t x0 = std::max<std::int64_t>(std::int64_t(PX) - half, 0);
+    std::int64_t y0 = std::max<std::int64_t>(std::int64_t(PY) - half, 0);
+    std::int64_t x1 = std::min<std::int64_t>(std::int64_t(PX) + half + 1, Snapshot.width());
+    std::int64_t y1 = std::min<std::int64_t>(std::int64_t(PY) + half + 1, Snapshot.height());
+    if (!Within.isEmpty()) {
+        x0 = std::max<std::int64_t>(x0, Within.left());
+        y0 = std::max<std::int64_t>(y0, Within.top());
+        x1 = std::min<std::int64_t>(x1, std::int64_t(Within.left()) + Within.width());
+        y1 = std::min<std::int64_t>(y1, std::int64_t(Within.top()) + Within.height());
+    }
     if (x0 >= x1 || y0 >= y1)
         return 0;
     const bool direct = Snapshot.format() == QImage::Format_RGB32 || Snapshot.format() == QImage::Format_ARGB32;
@@ -143,14 +149,24 @@ inline QRgb GridPixel(QRgb C)
 }
 } // namespace
 
-void DrawMagnifier(const QImage& Snapshot, int PX, int PY, QImage& Bitmap, int SampleSize)
+void DrawMagnifier(const QImage& Snapshot, int PX, int PY, QImage& Bitmap, int SampleSize, const QList<QRect>& Shown)
 {
-    DrawLens(Snapshot, PX, PY, Bitmap, MagnifierWidth, MagnifierZoom, 1, false, SampleSize);
+    DrawLens(Snapshot, PX, PY, Bitmap, MagnifierWidth, MagnifierZoom, 1, false, SampleSize, Shown);
 }
 
 void DrawLens(const QImage& Snapshot, int PX, int PY, QImage& Bitmap, int Side, int Block, int Ring, bool Grid,
-              int SampleSize)
+              int SampleSize, const QList<QRect>& Shown)
 {
+    auto shown = [&Shown](std::int64_t X, std::int64_t Y) {
+        if (Shown.isEmpty())
+            return true;
+        for (const QRect& r : Shown) {
+            if (r.left() <= X && X < std::int64_t(r.left()) + r.width() && r.top() <= Y &&
+                Y < std::int64_t(r.top()) + r.height())
+                return true;
+        }
+        return false;
+    };
     Side = std::max(Side, 1);
     Block = std::clamp(Block, 1, Side);
     Ring = std::max(Ring, 1);
@@ -191,7 +207,7 @@ void DrawLens(const QImage& Snapshot, int PX, int PY, QImage& Bitmap, int Side, 
             for (int i = -after; i <= after; ++i) {
                 const std::int64_t sx = std::int64_t(PX) + i;
                 QRgb c = MagnifierFill;
-                if (sx >= 0 && sx < sw)
+                if (sx >= 0 && sx < sw && shown(sx, sy))
                     c = 0xFF000000u | (direct ? line[sx] : Snapshot.pixel(int(sx), int(sy)));
                 const int x0 = std::max(o + i * Block, 0), x1 = std::min(o + (i + 1) * Block, Side);
                 std::fill(row + x0, row + x1, c);

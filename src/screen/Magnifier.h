@@ -68,7 +68,11 @@ int StepSampleSize(int Size, int Steps);
 // odd): each channel's sum over the pixels that lie inside the snapshot, divided by their
 // number and rounded to the nearest whole number, halves to the even one. Pixels outside the
 // snapshot are not counted; black when none is inside. Size 1 is SnapshotColorAt.
-TColor SnapshotAverageAt(const QImage& Snapshot, int PX, int PY, int Size);
+//
+// Within (snapshot coordinates), where given, is the monitor under the pointer: pixels outside it
+// are not counted either. The snapshot of monitors of different sizes or scales has parts that no
+// monitor shows (black), and a neighbouring monitor's pixels are not the ones under the pointer.
+TColor SnapshotAverageAt(const QImage& Snapshot, int PX, int PY, int Size, const QRect& Within = QRect());
 
 // The readout's note of the sample size: empty for a single pixel, "3x3 avg" and so on.
 QString SampleSizeText(int Size);
@@ -78,7 +82,10 @@ QString SampleSizeText(int Size);
 // block (pixels outside the snapshot stay white), then a black and a white ring around the
 // sampled square: for SampleSize 1 the centre block alone, for 3, 5 or 9 the blocks of the
 // SampleSize x SampleSize pixels around it.
-void DrawMagnifier(const QImage& Snapshot, int PX, int PY, QImage& Bitmap, int SampleSize = 1);
+// Shown (snapshot coordinates), where given, holds the monitors' rectangles: pixels that none of
+// them shows stay white too, as pixels outside the snapshot do.
+void DrawMagnifier(const QImage& Snapshot, int PX, int PY, QImage& Bitmap, int SampleSize = 1,
+                   const QList<QRect>& Shown = {});
 
 // The lens in general, drawn in the pixels of the screen it shows on: a Side x Side picture
 // (Bitmap, made RGB32 of that size if it is not) in which every snapshot pixel fills a Block x
@@ -90,9 +97,9 @@ void DrawMagnifier(const QImage& Snapshot, int PX, int PY, QImage& Bitmap, int S
 // one-pixel line runs along the first row and column of every block outside the framed square,
 // each of its pixels the one beneath made darker (on a light pixel) or lighter (on a dark one),
 // so that it shows against the pixels beside it. The snapshot is only read.
-// Side 84, Block 4, Ring 1 and no grid is DrawMagnifier.
+// Shown as for DrawMagnifier. Side 84, Block 4, Ring 1 and no grid is DrawMagnifier.
 void DrawLens(const QImage& Snapshot, int PX, int PY, QImage& Bitmap, int Side, int Block, int Ring, bool Grid,
-              int SampleSize = 1);
+              int SampleSize = 1, const QList<QRect>& Shown = {});
 
 // The four readout lines for a colour.
 struct TColorReadout {

@@ -924,8 +924,10 @@ void TFormScreen::UpdatePickAt(int X, int Y)
     // 2. The point in window and snapshot coordinates.
     const int px = int(std::int64_t(X) - FDesktop.left());
     const int py = int(std::int64_t(Y) - FDesktop.top());
-    // 3. Its colour: the pixel, or the average of the sampled square around it.
-    const TColor color = SnapshotAverageAt(Image->Picture, px, py, FSampleSize);
+    // 3. Its colour: the pixel, or the average of the sampled square around it on its monitor.
+    const QRect within = QRect(monitor.Left, monitor.Top, monitor.Right - monitor.Left, monitor.Bottom - monitor.Top)
+                             .translated(-FDesktop.topLeft());
+    const TColor color = SnapshotAverageAt(Image->Picture, px, py, FSampleSize, within);
     // 5. The swatch, and with it SelectedColor.
     ShapeColor->SetColor(color);
     // 6. The panel beside the pointer; its size and gap are device-independent pixels, the
@@ -948,8 +950,12 @@ void TFormScreen::UpdatePickAt(int X, int Y)
     // 4. The magnifier, with the sampled square outlined, in the device pixels of the screen it
     //    shows on: each snapshot pixel a whole block of them.
     const TLensDevice lens = LensDevice(FLens.Size, FLens.Zoom, ratio);
+    //    What no monitor shows stays white.
+    QList<QRect> shown;
+    for (const TScreenScale& s : FScales)
+        shown.append(ScreenDeviceRect(s).translated(-FDesktop.topLeft()));
     DrawLens(Image->Picture, px, py, ImagePart->Picture, lens.Side, lens.Block, lens.Ring,
-             FLens.Grid && FLens.Zoom >= LensGridMinZoom, FSampleSize);
+             FLens.Grid && FLens.Zoom >= LensGridMinZoom, FSampleSize, shown);
     ImagePart->update();
     const QSize panel(int(std::lround(FLayout.Panel.width() * ratio)),
                       int(std::lround(FLayout.Panel.height() * ratio)));

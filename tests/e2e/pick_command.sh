@@ -486,4 +486,27 @@ cmp -s "$APP_DIR/tintora.ini" "$E2E_TMP/settings-before" || e2e_fail "--pick cha
 want_recent=$(printf '#%s\n' 123456 8E8E8E 808080 FFFFFF 7A7A7A 818181 7E7E7E 858585 717171 000000 D0E0F0)
 [ "$(cat "$APP_DIR/tintora-recent.txt")" = "$want_recent" ] ||
   e2e_fail "recent colours after the picks: $(tr '\n' ' ' <"$APP_DIR/tintora-recent.txt")"
+# An 8-bit server (a PseudoColor root visual, which the root-window read does not convert): the
+# pick is a failure in one line with status 2, never a colour (the picker does not open; were it
+# open, Return would accept whatever it shows).
+kill "$E2E_XVFB_PID" 2>/dev/null || true
+wait "$E2E_XVFB_PID" 2>/dev/null || true
+rm -f "$E2E_TMP/displayfd"
+e2e_start_xvfb 640x480x8 -noreset
+"$APP_DIR/tintora" --pick >"$E2E_TMP/out-8bit" 2>"$E2E_TMP/err-8bit" &
+pid8=$!
+for _ in $(seq 100); do
+  kill -0 "$pid8" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$pid8" 2>/dev/null; then
+  xdotool key Return
+  sleep 1
+  kill "$pid8" 2>/dev/null || true
+fi
+rc8=0
+wait "$pid8" || rc8=$?
+[ "$rc8" = 2 ] && [ ! -s "$E2E_TMP/out-8bit" ] && [ "$(wc -l <"$E2E_TMP/err-8bit")" = 1 ] &&
+  grep -q 'cannot read the screen' "$E2E_TMP/err-8bit" ||
+  e2e_fail "8-bit server: status $rc8, printed '$(cat "$E2E_TMP/out-8bit")', said '$(cat "$E2E_TMP/err-8bit")'"
 echo "pick command: ok"

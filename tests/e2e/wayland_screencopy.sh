@@ -6,8 +6,10 @@
 #   - the first output (1920 x 1200 device pixels, scale 1) turned by a quarter (1200 x 1920 as
 #     shown), the second (1920 x 1200, scale 2) right of it: each output's own device pixels,
 #     exact, also at odd device coordinates of the scale-2 output and with the arrow keys there;
-#   - a pick after the screen changed shows the change;
-#   - "tintora --pick" opened with the pointer resting on a pixel: the pick starts there.
+#   - a pick after the screen changed shows the change; the first pick after an output is plugged
+#     in covers every output;
+#   - "tintora --pick" opened with the pointer resting on a pixel: the pick starts there, also on
+#     the first output turned flipped-90 and flipped-270.
 # Expected colours come from grim's screenshot of each output by itself (its own resolution).
 source "$TINTORA_SOURCE/tests/e2e/lib_wayland.sh" || exit 1
 
@@ -42,7 +44,7 @@ start_pick() {  # clicks "Pick from Screen" (16, 8, 193 x 25 in the main window)
   read -r x y w h <<<"$(main_window)" || fail "no main window to pick from"
   wl_input move $((x + 112)) $((y + 20))
   wl_input click left
-  wl_wait "the picker did not appear" 20 picker_shown
+  wl_wait "the picker did not appear ($CASE)" 20 picker_shown
   sleep 0.3
 }
 
@@ -114,6 +116,28 @@ at HEADLESS-2 1101 701
 at HEADLESS-2 1201 801
 wl_input click left
 expect_clipboard "$(shot HEADLESS-2 1201 801)" "a click where the pattern was"
+
+# A monitor plugged in while the program runs: the first pick after it covers every output (the
+# new output's description comes a round trip after the output itself). The new output (800 x
+# 600) lies below the second one, inside the layout's bounding box, which the virtual pointer's
+# positions are measured in.
+CASE="the first pick after an output is plugged in"
+wl_user timeout 5 swaymsg create_output >/dev/null || fail "sway did not create an output"
+new_output=$(wl_user timeout 5 swaymsg -r -t get_outputs | python3 -c '
+import json, sys
+print(max((o["name"] for o in json.load(sys.stdin)), key=lambda n: int(n.rsplit("-", 1)[1])))')
+[ "$new_output" != HEADLESS-2 ] || fail "no new output"
+wl_user timeout 5 swaymsg output "$new_output" mode 800x600 position 1200 700 >/dev/null ||
+  fail "sway did not place $new_output"
+WL_OUTPUT_COUNT=3
+wl_wait "the new output was not laid out" 10 wl_read_layout
+[ "$WL_WIDTH x $WL_HEIGHT" = "2160 x 1920" ] || fail "unexpected layout $WL_WIDTH x $WL_HEIGHT"
+sleep 1
+start_pick
+at HEADLESS-2 1101 701
+at HEADLESS-2 1201 801
+wl_input click left
+expect_clipboard "$(shot HEADLESS-2 1201 801)" "a click on the scale-2 output"
 kill -- "-$APP_PID" 2>/dev/null || true
 wl_wait "the program did not end" 10 bash -c "! kill -0 $APP_PID 2>/dev/null"
 
@@ -132,5 +156,27 @@ wl_input key Return
 wl_wait "the command did not end" 10 bash -c "! kill -0 $APP_PID 2>/dev/null"
 [ "$(cat "$WL_DIR/pick.log")" = "$(shot HEADLESS-1 292 1591)" ] ||
   fail "printed '$(cat "$WL_DIR/pick.log")', expected '$(shot HEADLESS-1 292 1591)'"
+
+# The same on the first output mirrored and turned (flipped-90, flipped-270): the screen copy hands
+# over the output's buffer, which must be turned back and then mirrored. The other order gives the
+# colour of the point-mirrored pixel, which the pattern tells apart.
+for transform in flipped-90 flipped-270; do
+  CASE="tintora --pick on an output with transform $transform"
+  wl_user timeout 5 swaymsg output HEADLESS-1 transform "$transform" >/dev/null || fail "sway did not turn the output"
+  sleep 0.5
+  wl_user timeout 20 grim -t ppm -o HEADLESS-1 "$WL_DIR/shot-HEADLESS-1.ppm" || fail "grim could not take a screenshot"
+  [ "$(shot HEADLESS-1 292 1591)" != "$(shot HEADLESS-1 $((1199 - 292)) $((1919 - 1591)))" ] ||
+    fail "the pattern does not tell the point-mirrored pixel apart"
+  at HEADLESS-1 301 1601
+  wl_spawn "$WL_DIR/pick.log" env QT_QPA_PLATFORM=wayland "$WL_DIR/bin/tintora" --pick --format rgb
+  APP_PID=$WL_LAST_PID
+  wl_wait "the picker did not appear ($CASE)" 20 picker_shown
+  sleep 0.3
+  wl_input key ctrl+Left ctrl+Up Right
+  wl_input key Return
+  wl_wait "the command did not end" 10 bash -c "! kill -0 $APP_PID 2>/dev/null"
+  [ "$(cat "$WL_DIR/pick.log")" = "$(shot HEADLESS-1 292 1591)" ] ||
+    fail "printed '$(cat "$WL_DIR/pick.log")', expected '$(shot HEADLESS-1 292 1591)'"
+done
 wl_stop
 echo "wayland screencopy: ok"

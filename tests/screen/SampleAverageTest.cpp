@@ -163,4 +163,42 @@ TEST(SampleOutline, FramesTheSampledSquareAndLeavesItsBlocksAsTheyAre)
     }
 }
 
+// Two monitors of different heights on X11 (a 1920 x 1080 one and a 1280 x 720 one right of it):
+// the snapshot is the root window's 3200 x 1080, whose strip below the shorter monitor no monitor
+// shows (black). A 9 x 9 average two rows above the shorter monitor's bottom edge takes in the
+// monitor's own pixels only: 6 of its rows, not 3 rows of black besides (that gave
+// (200 * 6 / 9, 100 * 6 / 9, 50 * 6 / 9) = (133, 67, 33)); nor does an average at the edge
+// between the two monitors take in the neighbour's pixels. The magnifier shows the unseen strip
+// white, as it shows the parts outside the snapshot.
+TEST(SampleAverageAtAMonitorEdge, CountsOnlyThePixelsOfTheMonitorUnderThePointer)
+{
+    const QRect left(0, 0, 1920, 1080), shorter(1920, 0, 1280, 720);
+    QImage snapshot(3200, 1080, QImage::Format_RGB32);
+    snapshot.fill(qRgb(0, 0, 0));
+    for (int y = 0; y < 1080; ++y)
+        for (int x = 0; x < 1920; ++x)
+            snapshot.setPixel(x, y, qRgb(10, 20, 30));
+    for (int y = 0; y < 720; ++y)
+        for (int x = 1920; x < 3200; ++x)
+            snapshot.setPixel(x, y, qRgb(200, 100, 50));
+
+    EXPECT_EQ(SnapshotAverageAt(snapshot, 2000, 718, 9, shorter), Rgb(200, 100, 50));
+    EXPECT_EQ(SnapshotAverageAt(snapshot, 1921, 300, 9, shorter), Rgb(200, 100, 50));
+    EXPECT_EQ(SnapshotAverageAt(snapshot, 1918, 1078, 9, left), Rgb(10, 20, 30));
+    // Without a monitor given, the square is clamped to the snapshot alone, as before.
+    EXPECT_EQ(SnapshotAverageAt(snapshot, 2000, 718, 9), Rgb(133, 67, 33));
+
+    // Magnifier around (2000, 718): source rows 708..728, each a 4-pixel block; row 719 is block
+    // 11 (picture rows 44..47), row 720 block 12 (rows 48..51). Column 0 is source column 1990.
+    QImage bitmap;
+    DrawMagnifier(snapshot, 2000, 718, bitmap, 9, {left, shorter});
+    EXPECT_EQ(bitmap.pixel(0, 46), qRgb(200, 100, 50));
+    EXPECT_EQ(bitmap.pixel(0, 48), qRgb(255, 255, 255));
+    EXPECT_EQ(bitmap.pixel(0, 83), qRgb(255, 255, 255));
+    // Near the two monitors' common edge both show their own pixels: column 1919 is block 1
+    // (rows 4..7) of the magnifier around (1928, 300).
+    DrawMagnifier(snapshot, 1928, 300, bitmap, 1, {left, shorter});
+    EXPECT_EQ(bitmap.pixel(4, 0), qRgb(10, 20, 30));
+    EXPECT_EQ(bitmap.pixel(8, 0), qRgb(200, 100, 50));
+}
 } // namespace

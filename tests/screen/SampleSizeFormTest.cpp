@@ -28,6 +28,24 @@ TColor PatternAverage(int X, int Y, int Size)
     return TColor(int(std::nearbyint(r / n)) | (int(std::nearbyint(g / n)) << 8) | (int(std::nearbyint(b / n)) << 16));
 }
 
+// The same over the pixels of the square that lie on Monitor (screen device pixels).
+TColor PatternAverageOn(int X, int Y, int Size, const QRect& Monitor)
+{
+    double r = 0, g = 0, b = 0, n = 0;
+    const int h = Size / 2;
+    for (int y = Y - h; y <= Y + h; ++y)
+        for (int x = X - h; x <= X + h; ++x) {
+            if (!Monitor.contains(x, y))
+                continue;
+            const QRgb p = PatternAt(x - Desktop.left(), y - Desktop.top());
+            r += qRed(p);
+            g += qGreen(p);
+            b += qBlue(p);
+            ++n;
+        }
+    return TColor(int(std::nearbyint(r / n)) | (int(std::nearbyint(g / n)) << 8) | (int(std::nearbyint(b / n)) << 16));
+}
+
 // Snapshot pixel (256, 256): red and green wrap from 255 to 0 there, so every sample size gives a
 // different colour, and none of them is the pixel's own.
 const QPoint Seam(256 + Desktop.left(), 256);
@@ -116,4 +134,29 @@ TEST_F(SampleSizeFormTest, FollowsThePointerAndEveryPickStartsAtOnePixel)
     EXPECT_EQ(Form->SelectedColor(), atShow);
 }
 
+// The sampled square is clamped to the monitor under the pointer: near the bottom of the short
+// monitor it leaves out the strip below it that no monitor shows, and at its left edge the
+// primary monitor's pixels; the magnifier shows that strip white.
+TEST_F(SampleSizeFormTest, TheSampleStaysOnTheMonitorUnderThePointer)
+{
+    const QRect shorter(1920, 0, 1280, 720);
+    for (const QPoint at : {QPoint(2000, 718), QPoint(1921, 300), QPoint(1922, 717)}) {
+        ASSERT_NE(PatternAverageOn(at.x(), at.y(), 9, shorter), PatternAverage(at.x(), at.y(), 9));
+        QCursor::setPos(at);
+        const int result = Pick([&] {
+            QTest::keyClick(Form.get(), Qt::Key_9);
+            QTest::mouseMove(Window(), Local(at));
+            WaitFor([&] { return Form->ShapeColor->Color() == PatternAverageOn(at.x(), at.y(), 9, shorter); });
+            EXPECT_EQ(Form->ShapeColor->Color(), PatternAverageOn(at.x(), at.y(), 9, shorter))
+                << at.x() << "," << at.y();
+            if (at.y() == 718) {
+                // Source rows 708..728 in 4-pixel blocks: row 720 (below the monitor) is block 12.
+                EXPECT_EQ(Form->MagnifierBitmap().pixel(0, 48), qRgb(255, 255, 255));
+                EXPECT_NE(Form->MagnifierBitmap().pixel(0, 44), qRgb(255, 255, 255));
+            }
+            QTest::keyClick(Form.get(), Qt::Key_Return);
+        });
+        EXPECT_EQ(result, 1);
+    }
+}
 } // namespace
