@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include "app/AboutForm.h"
+#include "app/PickColorManaged.h"
 #include "app/RecentColors.h"
 #include "app/Settings.h"
 #include "platform/Desktop.h"
@@ -230,13 +231,38 @@ int RunPick(const TCommandLine& Command)
         TFormScreen picker;
         FormScreen = &picker;
         QString why;
+        // With --color-managed the colour is converted from the profile of the monitor it was
+        // picked on, once, as soon as it is picked.
+        bool managed = false;
+        TColor managedColor = 0;
+        const auto manage = [&](TColor Picked) {
+            if (Command.Space != TCommandLine::psColorManaged)
+                return Picked;
+            if (managed)
+                return managedColor;
+            managed = true;
+            const QPoint at = picker.PickPos() - picker.DesktopRect().topLeft();
+            QString profileWarning;
+            const TManagedPick m = ConvertPickFromDisplayProfile(picker.Snapshot(), at.x(), at.y(), picker.SampleSize(),
+                                                                 Picked, picker.PickPos(), profileWarning);
+            if (!profileWarning.isEmpty())
+                std::fprintf(stderr, "tintora: %s\n", OneLine(profileWarning).toLocal8Bit().constData());
+            if (m.Outside)
+                std::fprintf(stderr, "tintora: outside sRGB (clipped), from %s\n",
+                             OneLine(m.ProfileName).toLocal8Bit().constData());
+            std::fflush(stderr);
+            managedColor = m.Color;
+            return managedColor;
+        };
         // The clipboard is set while the picker still has the keyboard: some compositors let
         // only the focused program set it.
         const auto copy = [&](TColor Picked) {
             if (Command.Clipboard)
-                QGuiApplication::clipboard()->setText(PickedColorText(Picked, format()), QClipboard::Clipboard);
+                QGuiApplication::clipboard()->setText(PickedColorText(manage(Picked), format()), QClipboard::Clipboard);
         };
         outcome = PickFromScreen(picker, color, why, {}, copy);
+        if (outcome == TPickOutcome::Picked)
+            color = manage(color);
         if (!why.isEmpty())
             warnings.prepend(why);
         FormScreen = nullptr;
@@ -372,6 +398,11 @@ TCommandLine ParseCommandLine(const QStringList& Arguments)
             pick = true;
         } else if (a == QLatin1String("--clipboard")) {
             c.Clipboard = true;
+        } else if (a == QLatin1String("--color-managed") || a == QLatin1String("--device")) {
+            const auto space = a == QLatin1String("--device") ? TCommandLine::psDevice : TCommandLine::psColorManaged;
+            if (c.Space != TCommandLine::psSetting && c.Space != space)
+                return Failure(QStringLiteral("--color-managed and --device exclude each other"));
+            c.Space = space;
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             help = true;
         } else if (a == QLatin1String("--version") || a == QLatin1String("-V") || a == QLatin1String("-v")) {
@@ -404,6 +435,8 @@ TCommandLine ParseCommandLine(const QStringList& Arguments)
         c.Mode = TCommandLine::cmVersion;
     else if (pick)
         c.Mode = TCommandLine::cmPick;
+    else if (c.Space != TCommandLine::psSetting)
+        return Failure(QStringLiteral("--color-managed and --device go with --pick"));
     else if (c.HasFormat || c.Clipboard)
         return Failure(QStringLiteral("--format and --clipboard go with --pick"));
     return c;
@@ -422,7 +455,7 @@ QString PickedColorText(TColor Color, TColorFormat Format) { return PickedColorT
 QString CommandLineUsage()
 {
     return QStringLiteral("Usage: tintora                      open the main window\n"
-                          "       tintora --pick [--format NAME] [--clipboard]\n"
+                          "       tintora --pick [--format NAME] [--clipboard] [--color-managed | --device]\n"
                           "       tintora --help | --version\n"
                           "\n"
                           "  --pick           pick one colour from the screen and print it. Exit status 0 after a\n"
@@ -443,6 +476,10 @@ QString CommandLineUsage()
                           "                     css-hsl     hsl(30 100% 50%)\n"
                           "                     oklch       oklch(73.19% 0.1858 52.98)\n"
                           "  --clipboard      also put the colour on the clipboard\n"
+                          "  --color-managed  convert the colour from the monitor's ICC profile to sRGB (X11: the\n"
+                          "                   _ICC_PROFILE properties); a colour outside sRGB is clipped and\n"
+                          "                   \"outside sRGB\" goes to standard error\n"
+                          "  --device         the device values as read from the screen (the default)\n"
                           "  --help, -h       show this text\n"
                           "  --version, -V    show the version (also -v)\n"
                           "\n"

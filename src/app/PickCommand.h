@@ -15,11 +15,16 @@ struct TCommandLine {
     bool HasFormat = false; // --format given; otherwise the stored clipboard format counts
     TNotation Format = TNotation::HTMLHash;
     bool Clipboard = false; // --clipboard
-    QString Error;          // cmError: what was wrong, one line
+    // --color-managed: the picked colour converted from the monitor's profile to sRGB; --device:
+    // the device values as read; neither: the device values (no setting for it yet).
+    enum TSpace { psSetting, psColorManaged, psDevice };
+    TSpace Space = psSetting;
+    QString Error; // cmError: what was wrong, one line
 };
 
 // Reads the arguments that follow the program's name. Options: --pick, --format NAME (also
-// --format=NAME), --clipboard, --help (-h), --version (-V, -v). The toolkit's own options
+// --format=NAME), --clipboard, --color-managed, --device (not both), --help (-h), --version (-V, -v). The toolkit's own
+// options
 // (-platform NAME, -display NAME, -style NAME, ...) are passed over: the application object takes
 // them. No other arguments: the main window. --format and --clipboard need --pick; anything else,
 // any other one-dash option included, is an error.

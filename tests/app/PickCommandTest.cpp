@@ -73,6 +73,37 @@ TEST(CommandLine, ReadsTheOptionsAndRefusesEverythingElse)
     }
 }
 
+TEST(CommandLine, ColorManagedAndDeviceGoWithPickAndExcludeEachOther)
+{
+    using C = TCommandLine;
+    const struct {
+        QStringList Arguments;
+        TCommandLine::TMode Mode;
+        TCommandLine::TSpace Space;
+    } cases[] = {
+        {{"--pick"}, C::cmPick, C::psSetting},
+        {{"--pick", "--color-managed"}, C::cmPick, C::psColorManaged},
+        {{"--color-managed", "--pick", "--format", "rgb"}, C::cmPick, C::psColorManaged},
+        {{"--pick", "--device"}, C::cmPick, C::psDevice},
+        {{"--pick", "--device", "--device"}, C::cmPick, C::psDevice},
+        {{"--pick", "--color-managed", "--device"}, C::cmError, C::psSetting},
+        {{"--device", "--pick", "--color-managed"}, C::cmError, C::psSetting},
+        {{"--color-managed"}, C::cmError, C::psSetting},
+        {{"--device"}, C::cmError, C::psSetting},
+        {{"--pick", "--color-managed=1"}, C::cmError, C::psSetting},
+        {{"--help", "--device"}, C::cmHelp, C::psDevice},
+    };
+    for (const auto& c : cases) {
+        const TCommandLine r = ParseCommandLine(c.Arguments);
+        const std::string args = c.Arguments.join(u' ').toStdString();
+        EXPECT_EQ(r.Mode, c.Mode) << args;
+        if (c.Mode == C::cmError)
+            EXPECT_FALSE(r.Error.isEmpty()) << args;
+        else
+            EXPECT_EQ(r.Space, c.Space) << args;
+    }
+}
+
 TEST(CommandLine, EveryFormatHasItsName)
 {
     const std::pair<const char*, TNotation> names[] = {
