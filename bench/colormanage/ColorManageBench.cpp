@@ -6,16 +6,17 @@
 // built once per profile, a move with conversion at most 1.2 times one without. The transform
 // built anew on every move is shown for comparison.
 //
-// The summary's ratios are medians of paired rounds (ours, then the baseline), so that a change
-// in the machine's load affects both alike.
+// The summary's ratios are medians of paired rounds (ours, then the baseline) of the thread's
+// processor time, so that a change in the machine's load affects both alike.
 //
-// Run: colormanage_bench (no display needed). Google Benchmark's options pass through.
+// Run: colormanage_bench (no display needed: Qt's offscreen platform). Google Benchmark's options pass through.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QImage>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +29,7 @@
 #include "app/PickColorManaged.h"
 #include "colormanage/ColorManage.h"
 #include "screen/Magnifier.h"
+#include "screen/ScreenForm.h"
 
 namespace {
 
@@ -64,12 +66,16 @@ const std::vector<std::uint8_t>& Profile()
 
 enum class TMode { Device, Cached, Rebuilt };
 
+// A pointer move: one pixel to the right (the square shares all but one column with the last
+// move's, as when the pointer glides), or a jump of (7, 3) (every pixel new, the worst case on
+// a snapshot of noise).
 struct TMover {
     int X = 0, Y = 0;
+    int DX = 1, DY = 0;
     QImage Bitmap;
     std::unique_ptr<colormanage::TDisplayTransform> Transform;
 
-    TMover()
+    TMover(int Dx, int Dy) : DX(Dx), DY(Dy)
     {
         std::string why;
         Transform = colormanage::TDisplayTransform::Create(Profile(), why);
@@ -78,8 +84,8 @@ struct TMover {
     void Move(TMode Mode, int Size)
     {
         const QImage& snapshot = Snapshot();
-        X = (X + 7) % snapshot.width();
-        Y = (Y + 3) % snapshot.height();
+        X = (X + DX) % snapshot.width();
+        Y = (Y + DY + (X < DX ? 1 : 0)) % snapshot.height();
         TColor c = Size == 1 ? SnapshotColorAt(snapshot, X, Y) : SnapshotAverageAt(snapshot, X, Y, Size);
         DrawMagnifier(snapshot, X, Y, Bitmap, Size);
         if (Mode == TMode::Cached) {
@@ -96,7 +102,7 @@ struct TMover {
 
 void Moves(benchmark::State& State, TMode Mode, int Size)
 {
-    TMover mover;
+    TMover mover(1, 0);
     for (auto _ : State)
         mover.Move(Mode, Size);
 }
@@ -114,13 +120,44 @@ BENCHMARK(BM_MoveDevice9x9);
 BENCHMARK(BM_MoveConvertedCached9x9);
 BENCHMARK(BM_MoveConvertedRebuilt9x9);
 
+// One device colour converted, by each route (colours of a noise snapshot, many outside sRGB).
+void ConvertPixels(benchmark::State& State, bool LittleCmsOnly)
+{
+    std::string why;
+    const auto t = colormanage::TDisplayTransform::Create(Profile(), why, LittleCmsOnly);
+    std::vector<colormanage::TRgb8> colours;
+    std::uint32_t seed = 3;
+    for (int i = 0; i < 65536; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        colours.push_back({std::uint8_t(seed >> 24), std::uint8_t(seed >> 16), std::uint8_t(seed >> 8)});
+    }
+    std::size_t i = 0;
+    for (auto _ : State) {
+        benchmark::DoNotOptimize(t->Convert(colours[i]));
+        i = (i + 1) & 65535;
+    }
+}
+void BM_ConvertPixelMatrixShaper(benchmark::State& S) { ConvertPixels(S, false); }
+void BM_ConvertPixelLittleCms(benchmark::State& S) { ConvertPixels(S, true); }
+BENCHMARK(BM_ConvertPixelMatrixShaper);
+BENCHMARK(BM_ConvertPixelLittleCms);
+
+// The thread's processor time in seconds: the machine that runs the benchmarks is shared, and
+// wall time there measures the other processes as much as this one.
+double CpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 // Seconds per move of Mode, over Count moves.
 double PerMove(TMover& Mover, TMode Mode, int Size, int Count)
 {
-    const auto from = std::chrono::steady_clock::now();
+    const double from = CpuSeconds();
     for (int i = 0; i < Count; ++i)
         Mover.Move(Mode, Size);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count() / Count;
+    return (CpuSeconds() - from) / Count;
 }
 
 double Median(std::vector<double> V)
@@ -129,9 +166,9 @@ double Median(std::vector<double> V)
     return V[V.size() / 2];
 }
 
-void Summary()
+void Summary(const char* What, int Dx, int Dy)
 {
-    TMover mover;
+    TMover mover(Dx, Dy);
     for (const int size : {1, 9}) {
         std::vector<double> cached, rebuilt;
         double device = 0;
@@ -143,9 +180,63 @@ void Summary()
             rebuilt.push_back(r / d);
             device += d;
         }
-        std::printf("  %dx%d: move %.2f us; with conversion, transform cached: %.3fx (goal <= 1.2), "
+        std::printf("  %s, %dx%d: move %.2f us; with conversion, transform cached: %.3fx (goal <= 1.2), "
                     "transform built per move: %.1fx\n",
-                    size, size, device / 31 * 1e6, Median(cached), Median(rebuilt));
+                    What, size, size, device / 31 * 1e6, Median(cached), Median(rebuilt));
+    }
+}
+
+// The whole update of a pointer move (UpdatePickAt, as the picker runs it, on Qt's offscreen
+// platform over a snapshot of noise, without the window system's paint) along a path of random
+// points, with and without the conversion of the picked square: paired rounds.
+void SummaryWholeMove()
+{
+    TFormScreen form;
+    form.SetSnapshotProvider([](QImage& Image) {
+        const QImage& noise = Snapshot();
+        Image = noise.copy(0, 0, std::min(noise.width(), 1920), std::min(noise.height(), 1080));
+    });
+    if (form.PrepareForShow() != TCaptureStatus::Ok) {
+        std::printf("  whole move: the picker did not start\n");
+        return;
+    }
+    std::string why;
+    const auto transform = colormanage::TDisplayTransform::Create(Profile(), why);
+    const QRect desktop = form.DesktopRect();
+    std::vector<QPoint> path;
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < 1009; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const int x = desktop.left() + int((seed >> 8) % std::uint32_t(desktop.width()));
+        seed = seed * 1103515245u + 12345u;
+        path.emplace_back(x, desktop.top() + int((seed >> 8) % std::uint32_t(desktop.height())));
+    }
+    for (const int size : {1, 9}) {
+        form.SetSampleSize(size);
+        std::vector<double> ratios;
+        double plain = 0;
+        std::size_t k = 0;
+        for (int round = 0; round < 21; ++round) {
+            double t[2];
+            for (int converted = 1; converted >= 0; --converted) {
+                const double from = CpuSeconds();
+                for (int i = 0; i < 200; ++i) {
+                    const QPoint& p = path[(k + std::size_t(i)) % path.size()];
+                    form.UpdatePickAt(p.x(), p.y());
+                    if (converted)
+                        benchmark::DoNotOptimize(ConvertPickWith(*transform, form.Snapshot(), p.x() - desktop.left(),
+                                                                 p.y() - desktop.top(), size)
+                                                     .Color);
+                }
+                t[converted] = (CpuSeconds() - from) / 200;
+            }
+            k += 200;
+            ratios.push_back(t[1] / t[0]);
+            plain += t[0];
+        }
+        std::printf("  whole move (UpdatePickAt, random jumps), %dx%d: %.2f us; with conversion, transform cached: "
+                    "%.3fx (goal <= 1.2)\n",
+                    size, size, plain / 21 * 1e6, Median(ratios));
     }
 }
 
@@ -153,12 +244,16 @@ void Summary()
 
 int main(int Argc, char** Argv)
 {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(Argc, Argv);
     benchmark::Initialize(&Argc, Argv);
     if (benchmark::ReportUnrecognizedArguments(Argc, Argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("Summary (medians of paired rounds):\n");
-    Summary();
+    Summary("glide (1 px per move)", 1, 0);
+    Summary("jump (7, 3 px per move)", 7, 3);
+    SummaryWholeMove();
     return 0;
 }

@@ -63,9 +63,12 @@ TManagedPick ConvertPickWith(const colormanage::TDisplayTransform& Transform, co
     const std::int64_t y0 = std::max<std::int64_t>(std::int64_t(PY) - half, 0);
     const std::int64_t x1 = std::min<std::int64_t>(std::int64_t(PX) + half + 1, Snapshot.width());
     const std::int64_t y1 = std::min<std::int64_t>(std::int64_t(PY) + half + 1, Snapshot.height());
-    for (std::int64_t y = y0; y < y1; ++y)
+    const bool direct = Snapshot.format() == QImage::Format_RGB32 || Snapshot.format() == QImage::Format_ARGB32;
+    for (std::int64_t y = y0; y < y1; ++y) {
+        const auto* line = direct ? reinterpret_cast<const QRgb*>(Snapshot.constScanLine(int(y))) : nullptr;
         for (std::int64_t x = x0; x < x1; ++x)
-            add(Snapshot.pixel(int(x), int(y)));
+            add(direct ? line[x] : Snapshot.pixel(int(x), int(y)));
+    }
     if (n == 0)
         return pick;
     colormanage::TConverted c;

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace colormanage {
 namespace {
@@ -68,6 +69,95 @@ std::string Describe(cmsHPROFILE Profile)
     return s;
 }
 
+// The three colorants of a matrix/shaper profile as the columns of a matrix (XYZ, D50).
+bool ReadColorants(cmsHPROFILE Profile, double M[3][3])
+{
+    const cmsTagSignature tags[3] = {cmsSigRedColorantTag, cmsSigGreenColorantTag, cmsSigBlueColorantTag};
+    for (int c = 0; c < 3; ++c) {
+        const auto* xyz = static_cast<const cmsCIEXYZ*>(cmsReadTag(Profile, tags[c]));
+        if (!xyz)
+            return false;
+        M[0][c] = xyz->X;
+        M[1][c] = xyz->Y;
+        M[2][c] = xyz->Z;
+    }
+    return true;
+}
+
+bool Invert(const double M[3][3], double Inv[3][3])
+{
+    const double det = M[0][0] * (M[1][1] * M[2][2] - M[1][2] * M[2][1]) -
+                       M[0][1] * (M[1][0] * M[2][2] - M[1][2] * M[2][0]) +
+                       M[0][2] * (M[1][0] * M[2][1] - M[1][1] * M[2][0]);
+    if (!std::isfinite(det) || std::fabs(det) < 1e-9)
+        return false;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            // The cofactor of (c, r) over the determinant.
+            const int r1 = (c + 1) % 3, r2 = (c + 2) % 3, c1 = (r + 1) % 3, c2 = (r + 2) % 3;
+            Inv[r][c] = (M[r1][c1] * M[r2][c2] - M[r1][c2] * M[r2][c1]) / det;
+        }
+    return true;
+}
+
+// The matrix/shaper route for Device (see TDisplayTransform::Create): false where the profile is
+// not a plain matrix/shaper one for relative colorimetric use.
+bool ReadMatrixShaper(cmsHPROFILE Device, cmsHPROFILE Srgb, float Linear[3][256], float Matrix[9])
+{
+    // Little CMS prefers a profile's tables where it has them for the intent.
+    if (!cmsIsMatrixShaper(Device) || cmsIsCLUT(Device, INTENT_RELATIVE_COLORIMETRIC, LCMS_USED_AS_INPUT))
+        return false;
+    const cmsTagSignature curves[3] = {cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag};
+    for (int c = 0; c < 3; ++c) {
+        const auto* curve = static_cast<const cmsToneCurve*>(cmsReadTag(Device, curves[c]));
+        if (!curve)
+            return false;
+        for (int v = 0; v < 256; ++v) {
+            Linear[c][v] = cmsEvalToneCurveFloat(curve, float(v) / 255.f);
+            if (!std::isfinite(Linear[c][v]))
+                return false;
+        }
+    }
+    double device[3][3], srgb[3][3], toSrgb[3][3];
+    if (!ReadColorants(Device, device) || !ReadColorants(Srgb, srgb) || !Invert(srgb, toSrgb))
+        return false;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            double sum = 0;
+            for (int k = 0; k < 3; ++k)
+                sum += toSrgb[r][k] * device[k][c];
+            if (!std::isfinite(sum))
+                return false;
+            Matrix[r * 3 + c] = float(sum);
+        }
+    return true;
+}
+
+// sRGB's encoding (IEC 61966-2-1) of linear light, continued beyond 0..1 as Little CMS's
+// floating-point transform continues it: the straight part below 0, the power part above 1.
+// Inside 0..1 from a table of 65536 steps, interpolated (error far below 1/255).
+float EncodeSrgb(float V)
+{
+    constexpr int Steps = 65536;
+    static const std::vector<float> table = [] {
+        std::vector<float> t(Steps + 1);
+        for (int i = 0; i <= Steps; ++i) {
+            const double v = double(i) / Steps;
+            t[std::size_t(i)] = float(v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1 / 2.4) - 0.055);
+        }
+        return t;
+    }();
+    if (!(V >= 0.f && V <= 1.f)) {
+        if (std::isnan(V))
+            return V;
+        return V < 0.f ? 12.92f * V : float(1.055 * std::pow(double(V), 1 / 2.4) - 0.055);
+    }
+    const float at = V * Steps;
+    const int i = std::min(int(at), Steps - 1);
+    const float f = at - float(i);
+    return table[std::size_t(i)] + (table[std::size_t(i) + 1] - table[std::size_t(i)]) * f;
+}
+
 } // namespace
 
 TConverted ClipToSrgb8(const float Rgb[3])
@@ -93,7 +183,8 @@ TDisplayTransform::~TDisplayTransform()
     }
 }
 
-std::unique_ptr<TDisplayTransform> TDisplayTransform::Create(std::span<const std::uint8_t> Bytes, std::string& Why)
+std::unique_ptr<TDisplayTransform> TDisplayTransform::Create(std::span<const std::uint8_t> Bytes, std::string& Why,
+                                                             bool LittleCmsOnly)
 {
     Why.clear();
     if (Bytes.size() < 132) {
@@ -144,18 +235,66 @@ std::unique_ptr<TDisplayTransform> TDisplayTransform::Create(std::span<const std
         return fail("the profile cannot be used for a conversion to sRGB");
     std::unique_ptr<TDisplayTransform> t(new TDisplayTransform);
     t->FTransform = transform;
+    t->FMemo = std::make_unique<TMemo[]>(MemoSlots);
     t->FDescription = Describe(device.Handle);
+    if (!LittleCmsOnly)
+        t->FMatrixShaper = ReadMatrixShaper(device.Handle, srgb.Handle, t->FLinear, t->FMatrix);
     // From here the transform owns the context; the user data pointed at a local string.
     cmsSetLogErrorHandlerTHR(context.Context, nullptr);
     context.Context = nullptr;
     return t;
 }
 
+void TDisplayTransform::ConvertMatrixShaper(const TRgb8* Device, float* Rgb, std::size_t Count) const
+{
+    for (std::size_t i = 0; i < Count; ++i) {
+        const float r = FLinear[0][Device[i].R], g = FLinear[1][Device[i].G], b = FLinear[2][Device[i].B];
+        for (int k = 0; k < 3; ++k)
+            Rgb[i * 3 + std::size_t(k)] =
+                EncodeSrgb(FMatrix[k * 3] * r + FMatrix[k * 3 + 1] * g + FMatrix[k * 3 + 2] * b);
+    }
+}
+
 void TDisplayTransform::ConvertToFloat(const TRgb8* Device, float* Rgb, std::size_t Count) const
 {
+    if (FMatrixShaper) {
+        ConvertMatrixShaper(Device, Rgb, Count);
+        return;
+    }
     static_assert(sizeof(TRgb8) == 3, "TRgb8 is packed RGB, as TYPE_RGB_8");
-    if (Count > 0)
-        cmsDoTransform(FTransform, Device, Rgb, cmsUInt32Number(Count));
+    // Colours seen before come from the memo; the others go through Little CMS together, a
+    // batch at a time, and are remembered.
+    constexpr std::size_t Batch = 81;
+    TRgb8 missed[Batch];
+    std::size_t missedAt[Batch];
+    float converted[Batch * 3];
+    std::size_t n = 0;
+    const auto flush = [&] {
+        if (n == 0)
+            return;
+        cmsDoTransform(FTransform, missed, converted, cmsUInt32Number(n));
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint32_t key = Key(missed[i]);
+            TMemo& m = FMemo[Slot(key)];
+            m.Key = key;
+            std::copy_n(converted + i * 3, 3, m.Rgb);
+            std::copy_n(converted + i * 3, 3, Rgb + missedAt[i] * 3);
+        }
+        n = 0;
+    };
+    for (std::size_t i = 0; i < Count; ++i) {
+        const std::uint32_t key = Key(Device[i]);
+        const TMemo& m = FMemo[Slot(key)];
+        if (m.Key == key) {
+            std::copy_n(m.Rgb, 3, Rgb + i * 3);
+            continue;
+        }
+        missed[n] = Device[i];
+        missedAt[n] = i;
+        if (++n == Batch)
+            flush();
+    }
+    flush();
 }
 
 TConverted TDisplayTransform::Convert(TRgb8 Device) const

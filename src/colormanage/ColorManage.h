@@ -44,12 +44,22 @@ public:
 
     // The transform from the RGB display profile in Bytes to sRGB; null with Why set (one
     // sentence) where the bytes are no profile, not an RGB profile, or cannot be transformed.
-    static std::unique_ptr<TDisplayTransform> Create(std::span<const std::uint8_t> Bytes, std::string& Why);
+    //
+    // A matrix/shaper profile (tone curves and colorants, no tables for this intent; most
+    // display profiles) is converted by its curves sampled at the 256 device values, one matrix
+    // and sRGB's encoding, which is what Little CMS computes for such a profile, some ten times
+    // faster; other profiles go through Little CMS's own floating-point transform.
+    // LittleCmsOnly = true takes Little CMS's transform for every profile (tests, benchmark).
+    static std::unique_ptr<TDisplayTransform> Create(std::span<const std::uint8_t> Bytes, std::string& Why,
+                                                     bool LittleCmsOnly = false);
+    // Whether this transform takes the matrix/shaper route.
+    bool MatrixShaper() const { return FMatrixShaper; }
 
     // The profile's description (its 'desc' tag), empty where it has none.
     const std::string& Description() const { return FDescription; }
 
-    // One device pixel in sRGB.
+    // One device pixel in sRGB. The conversions are remembered (a small memo), so a transform
+    // is used by one thread at a time.
     TConverted Convert(TRgb8 Device) const;
     // The unclipped sRGB values (0..1 inside sRGB) of Count device pixels.
     void ConvertToFloat(const TRgb8* Device, float* Rgb, std::size_t Count) const;
@@ -59,7 +69,24 @@ public:
 
 private:
     TDisplayTransform() = default;
+    // The last conversions, one slot per hash of the device colour: a pointer move's square
+    // shares most of its pixels with the last move's, and a screen has far fewer colours than
+    // pixels. Not safe to share between threads.
+    struct TMemo {
+        std::uint32_t Key = 0; // 0x01RRGGBB; 0 is an empty slot
+        float Rgb[3] = {};
+    };
+    static constexpr std::size_t MemoSlots = 4096;
+    static std::uint32_t Key(TRgb8 C) { return 0x1000000u | std::uint32_t(C.R) << 16 | std::uint32_t(C.G) << 8 | C.B; }
+    static std::size_t Slot(std::uint32_t Key) { return ((Key * 2654435761u) >> 20) & (MemoSlots - 1); }
     void* FTransform = nullptr; // cmsHTRANSFORM
+    // The matrix/shaper route: device value -> linear light per channel, then the matrix from
+    // the profile's colorants to sRGB's linear light (row-major).
+    bool FMatrixShaper = false;
+    float FLinear[3][256] = {};
+    float FMatrix[9] = {};
+    void ConvertMatrixShaper(const TRgb8* Device, float* Rgb, std::size_t Count) const;
+    std::unique_ptr<TMemo[]> FMemo;
     std::string FDescription;
 };
 

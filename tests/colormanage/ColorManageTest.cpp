@@ -35,10 +35,10 @@ std::vector<std::uint8_t> ReadProfile(const char* Name)
     return bytes;
 }
 
-std::unique_ptr<TDisplayTransform> Make(const std::vector<std::uint8_t>& Bytes)
+std::unique_ptr<TDisplayTransform> Make(const std::vector<std::uint8_t>& Bytes, bool LittleCmsOnly = false)
 {
     std::string why;
-    auto t = TDisplayTransform::Create(Bytes, why);
+    auto t = TDisplayTransform::Create(Bytes, why, LittleCmsOnly);
     EXPECT_TRUE(t) << why;
     EXPECT_TRUE(why.empty()) << why;
     return t;
@@ -60,10 +60,15 @@ std::string Text(TRgb8 C)
 
 } // namespace
 
-TEST(ColorManage, AdobeRgbDeviceColoursToSrgb)
+class ColorManageRoute : public testing::TestWithParam<bool> {};
+INSTANTIATE_TEST_SUITE_P(BothRoutes, ColorManageRoute, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& I) { return I.param ? "LittleCms" : "MatrixShaper"; });
+
+TEST_P(ColorManageRoute, AdobeRgbDeviceColoursToSrgb)
 {
-    const auto t = Make(ReadProfile("compatibleWithAdobeRGB1998.icc"));
+    const auto t = Make(ReadProfile("compatibleWithAdobeRGB1998.icc"), GetParam());
     ASSERT_TRUE(t);
+    EXPECT_EQ(t->MatrixShaper(), !GetParam());
     EXPECT_FALSE(t->Description().empty());
     struct TCase {
         TRgb8 Device, Srgb;
@@ -89,10 +94,10 @@ TEST(ColorManage, AdobeRgbDeviceColoursToSrgb)
     }
 }
 
-TEST(ColorManage, SrgbProfileKeepsTheColour)
+TEST_P(ColorManageRoute, SrgbProfileKeepsTheColour)
 {
     // The sRGB profile of the same package: device values are sRGB already.
-    const auto t = Make(ReadProfile("sRGB.icc"));
+    const auto t = Make(ReadProfile("sRGB.icc"), GetParam());
     ASSERT_TRUE(t);
     for (int v = 0; v < 256; v += 17) {
         const TRgb8 c{std::uint8_t(v), std::uint8_t(255 - v), std::uint8_t((v * 7) % 256)};
@@ -102,9 +107,9 @@ TEST(ColorManage, SrgbProfileKeepsTheColour)
     }
 }
 
-TEST(ColorManage, AverageIsTheMeanOfTheConvertedPixels)
+TEST_P(ColorManageRoute, AverageIsTheMeanOfTheConvertedPixels)
 {
-    const auto t = Make(ReadProfile("compatibleWithAdobeRGB1998.icc"));
+    const auto t = Make(ReadProfile("compatibleWithAdobeRGB1998.icc"), GetParam());
     ASSERT_TRUE(t);
     // One pixel (200, 100, 50) and three black ones: the mean of the converted pixels is
     // (56.769, 25.017, 10.589); converting the device mean (50, 25, 12.5) would give
@@ -192,5 +197,59 @@ TEST(ColorManage, ClipsAndFlagsByTheRoundedValue)
         const TConverted got = colormanage::ClipToSrgb8(c.In);
         EXPECT_EQ(got.Rgb, c.Out) << c.In[0] << ' ' << c.In[1] << ' ' << c.In[2];
         EXPECT_EQ(got.Outside, c.Outside) << c.In[0] << ' ' << c.In[1] << ' ' << c.In[2];
+    }
+}
+
+TEST(ColorManage, RememberedConversionsEqualFreshOnes)
+{
+    // Many more colours than the memo holds, in two different orders and batch sizes: each
+    // colour comes out the same whether it was converted just now, remembered, or pushed out of
+    // the memo by another colour and converted again.
+    const std::vector<std::uint8_t> adobe = ReadProfile("compatibleWithAdobeRGB1998.icc");
+    // Little CMS's own transform: the route that remembers its conversions.
+    const auto first = Make(adobe, true);
+    const auto second = Make(adobe, true);
+    ASSERT_TRUE(first && second);
+    EXPECT_FALSE(first->MatrixShaper());
+    std::vector<TRgb8> colours;
+    std::uint32_t seed = 7;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        colours.push_back({std::uint8_t(seed >> 24), std::uint8_t(seed >> 16), std::uint8_t(seed >> 8)});
+        if (i % 3 == 0)
+            colours.push_back(colours[std::size_t(i) / 2]); // repeats, near and far
+    }
+    std::vector<float> batch(colours.size() * 3);
+    first->ConvertToFloat(colours.data(), batch.data(), colours.size());
+    for (std::size_t i = colours.size(); i-- > 0;) {
+        float one[3];
+        second->ConvertToFloat(&colours[i], one, 1);
+        for (int k = 0; k < 3; ++k)
+            ASSERT_EQ(one[k], batch[i * 3 + k]) << Text(colours[i]) << " at " << i;
+    }
+    // And a known colour after all that, from the warm memo.
+    ExpectNear(first->Convert({200, 100, 50}).Rgb, {227, 100, 42}, "after the memo was churned");
+}
+
+TEST(ColorManage, MatrixShaperRouteAgreesWithLittleCms)
+{
+    // The fast route against Little CMS's own floating-point transform of the same profile, on a
+    // grid of device colours, unclipped: to a hundredth of an 8-bit step inside sRGB and outside.
+    for (const char* name : {"compatibleWithAdobeRGB1998.icc", "sRGB.icc"}) {
+        const std::vector<std::uint8_t> bytes = ReadProfile(name);
+        const auto fast = Make(bytes);
+        const auto lcms = Make(bytes, true);
+        ASSERT_TRUE(fast && lcms);
+        ASSERT_TRUE(fast->MatrixShaper()) << name;
+        std::vector<TRgb8> grid;
+        for (int r = 0; r < 256; r += 15)
+            for (int g = 0; g < 256; g += 15)
+                for (int b = 0; b < 256; b += 15)
+                    grid.push_back({std::uint8_t(r), std::uint8_t(g), std::uint8_t(b)});
+        std::vector<float> a(grid.size() * 3), b(grid.size() * 3);
+        fast->ConvertToFloat(grid.data(), a.data(), grid.size());
+        lcms->ConvertToFloat(grid.data(), b.data(), grid.size());
+        for (std::size_t i = 0; i < a.size(); ++i)
+            ASSERT_NEAR(a[i] * 255, b[i] * 255, 0.01) << name << ' ' << Text(grid[i / 3]) << " channel " << i % 3;
     }
 }
