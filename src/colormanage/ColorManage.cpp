@@ -135,24 +135,27 @@ bool ReadMatrixShaper(cmsHPROFILE Device, cmsHPROFILE Srgb, float Linear[3][256]
 
 // sRGB's encoding (IEC 61966-2-1) of linear light, continued beyond 0..1 as Little CMS's
 // floating-point transform continues it: the straight part below 0, the power part above 1.
-// Inside 0..1 from a table of 65536 steps, interpolated (error far below 1/255).
+// From 0 to 2 (a wide-gamut display's colours outside sRGB reach above 1) from a table of
+// 16384 steps (64 KiB), interpolated (error below 0.002 of 1/255), since a power per
+// channel would cost more than the rest of the conversion.
 float EncodeSrgb(float V)
 {
-    constexpr int Steps = 65536;
+    constexpr int Steps = 16384;
+    constexpr float Top = 2.f;
     static const std::vector<float> table = [] {
         std::vector<float> t(Steps + 1);
         for (int i = 0; i <= Steps; ++i) {
-            const double v = double(i) / Steps;
+            const double v = double(i) * Top / Steps;
             t[std::size_t(i)] = float(v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1 / 2.4) - 0.055);
         }
         return t;
     }();
-    if (!(V >= 0.f && V <= 1.f)) {
+    if (!(V >= 0.f && V <= Top)) {
         if (std::isnan(V))
             return V;
         return V < 0.f ? 12.92f * V : float(1.055 * std::pow(double(V), 1 / 2.4) - 0.055);
     }
-    const float at = V * Steps;
+    const float at = V * (Steps / Top);
     const int i = std::min(int(at), Steps - 1);
     const float f = at - float(i);
     return table[std::size_t(i)] + (table[std::size_t(i) + 1] - table[std::size_t(i)]) * f;
