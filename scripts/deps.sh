@@ -6,7 +6,7 @@ set -euo pipefail
 
 run_pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
           libgl-dev libxkbcommon-dev libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-damage0-dev libxcb-xtest0-dev libfontconfig-dev qt6-wayland
-          libwayland-dev libwayland-bin
+          libwayland-dev libwayland-bin liblcms2-dev
           qt6-l10n-tools qt6-translations-l10n
           fonts-liberation fonts-dejavu-core xdg-utils xvfb xauth xdotool x11-utils)
 # The Wayland end-to-end tests and benchmark: headless compositors (sway; KWin with its desktop
@@ -24,7 +24,7 @@ wayland_test_pkgs=(sway xdg-desktop-portal xdg-desktop-portal-wlr gnome-shell xd
 # The package checks need hardening-check (devscripts), groff and man for the manual page, and git
 # for the last commit's time (reproducible packages).
 test_pkgs=("${run_pkgs[@]}" ccache libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-           xclip x11-xserver-utils python3
+           xclip x11-xserver-utils python3 icc-profiles-free
            desktop-file-utils appstream dpkg-dev lintian
            devscripts groff-base man-db git
            dbus-daemon at-spi2-core python3-pyatspi

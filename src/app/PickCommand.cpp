@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "about/AboutForm.h"
+#include "app/PickColorManaged.h"
 #include "color/ColorContrastReport.h"
 #include "settings/RecentColors.h"
 #include "settings/Settings.h"
@@ -228,13 +229,38 @@ int RunPick(const TCommandLine& Command)
         FormScreen = &picker;
         picker.SetOnTake([&](TColor Taken) { taken.push_back(Taken); });
         QString why;
+        // With --color-managed the colour is converted from the profile of the monitor it was
+        // picked on, once, as soon as it is picked.
+        bool managed = false;
+        TColor managedColor = 0;
+        const auto manage = [&](TColor Picked) {
+            if (Command.Space != TCommandLine::psColorManaged)
+                return Picked;
+            if (managed)
+                return managedColor;
+            managed = true;
+            const QPoint at = picker.PickPos() - picker.DesktopRect().topLeft();
+            QString profileWarning;
+            const TManagedPick m = ConvertPickFromDisplayProfile(picker.Snapshot(), at.x(), at.y(), picker.SampleSize(),
+                                                                 Picked, picker.PickPos(), profileWarning);
+            if (!profileWarning.isEmpty())
+                std::fprintf(stderr, "tintora: %s\n", OneLine(profileWarning).toLocal8Bit().constData());
+            if (m.Outside)
+                std::fprintf(stderr, "tintora: outside sRGB (clipped), from %s\n",
+                             OneLine(m.ProfileName).toLocal8Bit().constData());
+            std::fflush(stderr);
+            managedColor = m.Color;
+            return managedColor;
+        };
         // The clipboard is set while the picker still has the keyboard: some compositors let
         // only the focused program set it.
         const auto copy = [&](TColor Picked) {
             if (Command.Clipboard)
-                CopyToClipboard(textOf(Picked));
+                CopyToClipboard(textOf(manage(Picked)));
         };
         outcome = PickFromScreen(picker, color, why, {}, copy);
+        if (outcome == TPickOutcome::Picked)
+            color = manage(color);
         if (!why.isEmpty())
             warnings.prepend(why);
         FormScreen = nullptr;
@@ -256,7 +282,14 @@ int RunPick(const TCommandLine& Command)
     }
     for (const TColor c : taken) {
         TRecentColors().Add(c);
-        PrintOutcome(0, PickedColorText(c, format()).toUtf8());
+        if (!Command.Palette.isEmpty()) {
+            std::string error;
+            if (AddColorToPalette(PaletteFolder(), Command.Palette.toStdString(), c, error) == TPaletteAdd::Failed) {
+                Report(2, QStringLiteral("picked %1, but %2").arg(textOf(c), QString::fromStdString(error)));
+                return 2;
+            }
+        }
+        PrintOutcome(0, textOf(c).toUtf8());
     }
     if (outcome != TPickOutcome::Picked) {
         Report(1, QString());
@@ -432,6 +465,11 @@ TCommandLine ParseCommandLine(const QStringList& Arguments)
             }
         } else if (a == QLatin1String("--clipboard")) {
             c.Clipboard = true;
+        } else if (a == QLatin1String("--color-managed") || a == QLatin1String("--device")) {
+            const auto space = a == QLatin1String("--device") ? TCommandLine::psDevice : TCommandLine::psColorManaged;
+            if (c.Space != TCommandLine::psSetting && c.Space != space)
+                return Failure(QStringLiteral("--color-managed and --device exclude each other"));
+            c.Space = space;
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             help = true;
         } else if (a == QLatin1String("--version") || a == QLatin1String("-V") || a == QLatin1String("-v")) {
@@ -523,6 +561,8 @@ TCommandLine ParseCommandLine(const QStringList& Arguments)
         return Failure(QStringLiteral("--to goes with --export-palette"));
     } else if (pick) {
         c.Mode = TCommandLine::cmPick;
+    } else if (c.Space != TCommandLine::psSetting) {
+        return Failure(QStringLiteral("--color-managed and --device go with --pick"));
     } else if (contrast) {
         c.Mode = TCommandLine::cmContrast;
     } else if (c.HasFormat || c.Clipboard || c.HasTemplate || !c.Palette.isEmpty()) {
@@ -560,6 +600,7 @@ QString CommandLineUsage()
 {
     return QStringLiteral("Usage: tintora                      open the main window\n"
                           "       tintora --pick [--format NAME | --template TEXT] [--clipboard] [--palette NAME]\n"
+                          "                    [--color-managed | --device]\n"
                           "       tintora --contrast COLOR COLOR [--format json]\n"
                           "       tintora --export-palette NAME --to FORMAT\n"
                           "       tintora --help | --version\n"
@@ -605,6 +646,10 @@ QString CommandLineUsage()
                           "                   Each format above as a template: html is %Xr%Xg%Xb, oklch is\n"
                           "                   oklch(%{oklch.l}%% %{oklch.c} %{oklch.h}).\n"
                           "  --clipboard      also put the colour on the clipboard\n"
+                          "  --color-managed  convert the colour from the monitor's ICC profile to sRGB (X11: the\n"
+                          "                   _ICC_PROFILE properties); a colour outside sRGB is clipped and\n"
+                          "                   \"outside sRGB\" goes to standard error\n"
+                          "  --device         the device values as read from the screen (the default)\n"
                           "  --contrast A B   print the contrast of colour A as text on colour B, one figure a\n"
                           "                   line: the WCAG 2 ratio, its AA and AAA verdicts for normal and\n"
                           "                   large text and for non-text (3:1), and the APCA lightness\n"

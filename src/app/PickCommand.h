@@ -20,8 +20,12 @@ struct TCommandLine {
     bool Clipboard = false;   // --clipboard
     bool HasTemplate = false; // --template given: it makes the text instead of a format
     TColorTemplate Template;
-    QString Error;             // cmError: what was wrong, one line
-    TColor Foreground = 0;     // cmContrast: the first colour, as text on the second
+    // --color-managed: the picked colour converted from the monitor's profile to sRGB; --device:
+    // the device values as read; neither: the device values (no setting for it yet).
+    enum TSpace { psSetting, psColorManaged, psDevice };
+    TSpace Space = psSetting;
+    QString Error;         // cmError: what was wrong, one line
+    TColor Foreground = 0; // cmContrast: the first colour, as text on the second
     TColor Background = 0;
     bool ContrastJson = false;   // cmContrast with --format json
     QString Palette;             // --pick --palette NAME: the palette the picked colour joins
@@ -32,7 +36,8 @@ struct TCommandLine {
 // Reads the arguments that follow the program's name. Options: --pick, --format NAME (also
 // --format=NAME), --template TEXT (also --template=TEXT; read here, so that a malformed one is
 // refused before any picker shows), --clipboard, --palette NAME, --export-palette NAME with --to
-// FORMAT (gpl, ase, css, json or a --format name), --contrast COLOR COLOR, --help (-h), --version
+// FORMAT (gpl, ase, css, json or a --format name), --contrast COLOR COLOR, --color-managed, --device (not both),
+// --help (-h), --version
 // (-V, -v). The toolkit's own options
 // (-platform NAME, -display NAME, -style NAME, ...) are passed over: the application object takes
 // them. No other arguments: the main window. --format and --clipboard need --pick; anything else,

@@ -194,6 +194,8 @@ public:
     const QList<TScreenSurface*>& Surfaces() const { return FSurfaces; }
     // The desktop rectangle in device pixels at the last PrepareForShow.
     QRect DesktopRect() const { return FDesktop; }
+    // The last processed pointer position in device pixels of the desktop.
+    QPoint PickPos() const { return FPickPos; }
     const QImage& Snapshot() const { return Image->Picture; }
     const QImage& MagnifierBitmap() const { return ImagePart->Picture; }
 

@@ -1,11 +1,16 @@
 // The command line's options, and the text that "tintora --pick" prints: for every format the
 // same text that the main window puts on the clipboard after picking that colour from the screen.
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 #include <QSignalSpy>
 
 #include "MainFormFixture.h"
 #include "app/PickCommand.h"
+#include "app/PickColorManaged.h"
+#include "colormanage/ColorManage.h"
+#include "screen/Magnifier.h"
 
 namespace {
 
@@ -313,3 +318,77 @@ TEST(CommandLine, ContrastPrintsOneFigureALine)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CommandLine, ColorManagedAndDeviceGoWithPickAndExcludeEachOther)
+{
+    using C = TCommandLine;
+    const struct {
+        QStringList Arguments;
+        TCommandLine::TMode Mode;
+        TCommandLine::TSpace Space;
+    } cases[] = {
+        {{"--pick"}, C::cmPick, C::psSetting},
+        {{"--pick", "--color-managed"}, C::cmPick, C::psColorManaged},
+        {{"--color-managed", "--pick", "--format", "rgb"}, C::cmPick, C::psColorManaged},
+        {{"--pick", "--device"}, C::cmPick, C::psDevice},
+        {{"--pick", "--device", "--device"}, C::cmPick, C::psDevice},
+        {{"--pick", "--color-managed", "--device"}, C::cmError, C::psSetting},
+        {{"--device", "--pick", "--color-managed"}, C::cmError, C::psSetting},
+        {{"--color-managed"}, C::cmError, C::psSetting},
+        {{"--device"}, C::cmError, C::psSetting},
+        {{"--pick", "--color-managed=1"}, C::cmError, C::psSetting},
+        {{"--help", "--device"}, C::cmHelp, C::psDevice},
+    };
+    for (const auto& c : cases) {
+        const TCommandLine r = ParseCommandLine(c.Arguments);
+        const std::string args = c.Arguments.join(u' ').toStdString();
+        EXPECT_EQ(r.Mode, c.Mode) << args;
+        if (c.Mode == C::cmError)
+            EXPECT_FALSE(r.Error.isEmpty()) << args;
+        else
+            EXPECT_EQ(r.Space, c.Space) << args;
+    }
+}
+
+} // namespace
+
+TEST(PickColorManaged, TheSquareTakesThePixelsInsideTheSnapshotAsTheDeviceAverageDoes)
+{
+    // Through the sRGB profile (device values are sRGB already) the converted square must be the
+    // device average of the same pixels (SnapshotAverageAt), to within 1: also at the corners and
+    // edges, where only part of the square lies inside the snapshot.
+    std::ifstream in("/usr/share/color/icc/sRGB.icc", std::ios::binary); // Debian's icc-profiles-free
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string why;
+    const auto transform = colormanage::TDisplayTransform::Create(bytes, why);
+    ASSERT_TRUE(transform) << why;
+    QImage snapshot(7, 5, QImage::Format_RGB32);
+    for (int y = 0; y < snapshot.height(); ++y)
+        for (int x = 0; x < snapshot.width(); ++x)
+            snapshot.setPixel(x, y, qRgb(x * 40, y * 60, (x * 7 + y * 13) % 256));
+    const QImage other = snapshot.convertToFormat(QImage::Format_RGB888); // the slow path of pixel()
+    for (const QImage* image : {static_cast<const QImage*>(&snapshot), &other})
+        for (const int size : {1, 3, 5, 9})
+            for (const QPoint p :
+                 {QPoint(0, 0), QPoint(6, 4), QPoint(3, 2), QPoint(-1, 2), QPoint(7, 0), QPoint(2, 4)}) {
+                const TManagedPick m = ConvertPickWith(*transform, *image, p.x(), p.y(), size);
+                const int half = size / 2;
+                if (p.x() + half < 0 || p.x() - half >= image->width() || p.y() + half < 0 ||
+                    p.y() - half >= image->height()) {
+                    EXPECT_FALSE(m.Converted) << p.x() << ',' << p.y() << ' ' << size; // no pixel inside
+                    continue;
+                }
+                const TColor device = SnapshotAverageAt(*image, p.x(), p.y(), size);
+                ASSERT_TRUE(m.Converted) << p.x() << ',' << p.y() << ' ' << size;
+                for (int shift : {0, 8, 16})
+                    EXPECT_NEAR((m.Color >> shift) & 0xFF, (device >> shift) & 0xFF, 1)
+                        << p.x() << ',' << p.y() << " size " << size << " channel " << shift / 8;
+                EXPECT_FALSE(m.Outside);
+            }
+    // No pixel inside: nothing converted.
+    EXPECT_FALSE(ConvertPickWith(*transform, snapshot, -5, -5, 3).Converted);
+    EXPECT_FALSE(ConvertPickWith(*transform, snapshot, 100, 2, 9).Converted);
+    EXPECT_FALSE(ConvertPickWith(*transform, QImage(), 0, 0, 1).Converted);
+}
