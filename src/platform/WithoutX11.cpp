@@ -1,6 +1,7 @@
 // The X11 back end's calls in a build without it (TINTORA_X11=OFF): what Qt alone offers
 // (QtDesktop.cpp), no early root-window read, no RandR monitors, no close-request watch.
 #include "platform/PlatformInternal.h"
+#include "platform/X11Profiles.h"
 
 #include <QWidget>
 
@@ -17,6 +18,14 @@ void CaptureDesktop(QImage& Bitmap)
 void StartEarlyX11Capture() {}
 
 QList<QRect> X11RandRMonitors() { return {}; }
+
+// No display profiles without the X11 properties that publish them.
+QByteArray X11ProfileAtomName(int Monitor)
+{
+    return Monitor == 0 ? QByteArrayLiteral("_ICC_PROFILE") : "_ICC_PROFILE_" + QByteArray::number(Monitor);
+}
+
+bool X11DisplayProfileAt(xcb_connection_t*, int, int, TX11DisplayProfile&) { return false; }
 
 void BroadcastPaint(QWidget*) { QtRepaintOwnWindows(); }
 
