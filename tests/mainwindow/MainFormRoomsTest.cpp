@@ -258,7 +258,10 @@ TEST_F(MainFormRoomsTest, TemplatesFollowTheNotationsInCopyAs)
     // The one that does not parse is left out; the others show the swatch's colour.
     EXPECT_EQ(names, (QStringList{"MI_CopyAs_Template_0", "MI_CopyAs_Template_1"}));
     const QString name = QString::fromUtf8(ColorNameText(Html("#123456")));
-    EXPECT_TRUE(name.startsWith(QStringLiteral("\u2248 "))); // #123456 is no CSS keyword
+    // #123456 is no CSS keyword; its nearest survey name by OKLab distance is "marine" (#042E60),
+    // worked in python3 from Ottosson's matrices. The swatch's description carries it as well.
+    EXPECT_EQ(name, QStringLiteral("\u2248 marine"));
+    EXPECT_TRUE(SwatchDescription(Form->Panel_ColorA).startsWith(QStringLiteral("#123456, \u2248 marine, the active")));
     EXPECT_EQ(texts, (QStringList{"Color.fromRGBO(18, 52, 86, 1)", "123456 " + name}));
     EXPECT_TRUE(Item(menu, "MI_CopyAs_Template_1")->text().startsWith("123456 "));
     EXPECT_TRUE(Item(menu, "MI_CopyAs_Template_1")->text().endsWith(QStringLiteral("\tHex & name")));
