@@ -55,6 +55,9 @@ public:
 
     // Makes swatch A (or B) the active one and selects its colour.
     void ActivateSwatch(bool A);
+    // Stores a swatch's colour without a selection (the inactive swatch set from outside, or
+    // both swatches swapped before the active one is selected again). No OnChange.
+    void SetSwatch(bool A, TColor Color) { (A ? FSwatchA : FSwatchB) = Color; }
 
     // Commits the texts of Group as typed in Typed (the other members are not read): the
     // colour they give, clamped to the ranges of its model, is selected; texts that do not

@@ -79,6 +79,7 @@ TFormMain::TFormMain(QWidget* Parent)
         move(screen->availableGeometry().center() - rect().center());
 
     CreateControls();
+    CreateRoomShortcuts();
     SetTabOrder();
     SetAccessibleNames();
     // The window repaints from the selection model and copies what it gives.
@@ -93,6 +94,7 @@ TFormMain::TFormMain(QWidget* Parent)
     CreateSpectrumControls();
     CB_HideOnPick->setChecked(HideOnPick);
     CB_ColorToClipboard->setChecked(ColorToClipboard);
+    ReopenRoomsAfterFirstFrame();
 }
 
 TFormMain::~TFormMain()
@@ -369,7 +371,13 @@ void TFormMain::LoadSettings()
     }
 }
 
-void TFormMain::SaveSettings() { SaveSettingsFile(); }
+void TFormMain::SaveSettings()
+{
+    // The contrast window is remembered open or closed once it has been made.
+    if (FContrastWindow)
+        ContrastPanelOpen = FContrastWindow->isVisible();
+    SaveSettingsFile();
+}
 
 void TFormMain::closeEvent(QCloseEvent* Event)
 {
@@ -416,6 +424,7 @@ void TFormMain::ShowSelection()
         {Edit_CMYK_K, &t.CMYK_K}, {Edit_WebHex, &t.WebHex}, {Edit_Hex, &t.Hex},       {Edit_CSS, &t.CSS}};
     for (const auto& [edit, text] : fields)
         edit->SetProgramText(Utf8(*text));
+    UpdateRooms();
 }
 
 void TFormMain::CopyColorToClipboard() { CopyText(FSelection.ClipboardCopyText()); }
@@ -603,6 +612,7 @@ QMenu* TFormMain::ShowSwatchMenu(TMainPanel* Swatch, const QPoint& GlobalPos)
         item->setData(Utf8(ColorToHTML(c, true)));
         connect(item, &QAction::triggered, this, [this, c] { SelectRecentColor(c); });
     }
+    AddRoomMenuItems(menu, Swatch, fields);
     menu->popup(GlobalPos);
     return menu;
 }

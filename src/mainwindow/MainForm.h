@@ -9,6 +9,7 @@
 
 #include <QFrame>
 #include <QLineEdit>
+#include <QPointer>
 #include <QWidget>
 
 #include <vector>
@@ -29,6 +30,8 @@ class THelpMenu;
 class TSpectrum;
 class TSpectrumBase;
 class TSpectrumPivot;
+class TPaletteWindow;
+class TContrastPanel;
 
 class TFormMain : public QWidget {
     Q_OBJECT
@@ -125,6 +128,16 @@ public:
     // A colour chosen from "Recent Colors": selected as a screen pick is, and moved to the top.
     void SelectRecentColor(TColor Color);
 
+    // The rooms beyond the window's layout (MainFormRooms.cpp), each made on first use: the
+    // palettes window (Ctrl+Shift+P) and the contrast window (Ctrl+K). Null until then.
+    TPaletteWindow* PaletteWindow() const;
+    QWidget* ContrastWindow() const;
+    TContrastPanel* ContrastPanel() const;
+    TPaletteWindow* ShowPaletteWindow();
+    TContrastPanel* ShowContrastWindow();
+    // Adds a colour to the palettes window's current palette (the window is made if need be).
+    void AddToPalette(TColor Color);
+
 signals:
     // Emitted after each automatic clipboard write (CopyColorToClipboard), with the text written.
     void ColorCopied(const QString& Text);
@@ -143,6 +156,16 @@ private:
     void CreateSpectrumControls();
     void LoadSettings();
     void SaveSettings();
+    // The rooms' wiring (MainFormRooms.cpp): their shortcuts, their part of the swatch menu, their
+    // share of each pass of the hub, a colour taken with Shift in the picker, and the contrast
+    // window reopened after the first frame when it was open at the last close.
+    void CreateRoomShortcuts();
+    void AddRoomMenuItems(QMenu* Menu, TMainPanel* Swatch, const TColorFieldTexts& Fields);
+    void UpdateRooms();
+    void TakeIntoPalette(TColor Color);
+    void ReopenRoomsAfterFirstFrame();
+    void ContrastSwap();
+    void ContrastApply(bool ToA, TColor Color);
 
     // Event handlers.
     void BB_ColorScreenClick();
@@ -188,6 +211,9 @@ private:
     QColorDialog* FColorDialog = nullptr;
     int FClipboardWriteCount = 0;
     TRecentColors FRecentColors;
+    QPointer<TPaletteWindow> FPaletteWindow;
+    QPointer<QWidget> FContrastWindow;
+    QPointer<TContrastPanel> FContrastPanel;
 };
 
 extern TFormMain* FormMain;

@@ -40,10 +40,14 @@ void TFormMain::PickColorFromScreen()
         selected = true;
         SelectColor(Picked);
     };
-    // The lens as the settings have it; colours taken with Shift join the recent colours at once.
+    // The lens as the settings have it; colours taken with Shift join the recent colours at once,
+    // and the palettes window's open palette.
     FormScreen->SetLensOptions(
         {LensZoom, LensSize, LensGrid, std::uint32_t(LensReadout), ColorToClipboardFormat, WebColorWithHash});
-    FormScreen->SetOnTake([this](TColor Taken) { FRecentColors.Add(Taken); });
+    FormScreen->SetOnTake([this](TColor Taken) {
+        FRecentColors.Add(Taken);
+        TakeIntoPalette(Taken);
+    });
     const auto rememberLens = qScopeGuard([] {
         FormScreen->SetOnTake({});
         LensZoom = FormScreen->LensOptions().Zoom;

@@ -17,6 +17,7 @@
 #include <QValidator>
 
 #include "color/ColorFormats.h"
+#include "color/ColorNames.h"
 #include "util/Clipboard.h"
 
 namespace {
@@ -91,13 +92,11 @@ QStyle* EditStyle()
     return style;
 }
 
-// What assistive technology reads as a swatch's description: its colour, whether it is the
-// active swatch, then the contrast of the two swatches (its tool tip).
 } // namespace
 
 QString SwatchDescription(const TMainPanel* Panel)
 {
-    return Utf8(ColorToHTML(Panel->Color(), true)) +
+    return Utf8(ColorToHTML(Panel->Color(), true)) + QStringLiteral(", ") + Utf8(ColorNameText(Panel->Color())) +
            (Panel->Active() ? QStringLiteral(", the active swatch. ") : QStringLiteral(", not the active swatch. ")) +
            Panel->toolTip();
 }

@@ -103,8 +103,9 @@ protected:
     void keyPressEvent(QKeyEvent* Event) override;
 };
 
-// What assistive technology reads as a swatch's description: its colour, whether it is the
-// active swatch, then the contrast of the two swatches (its tool tip).
+// What assistive technology reads as a swatch's description: its colour and the colour's name
+// (the CSS keyword or "≈ " and the nearest name), whether it is the active swatch, then the
+// contrast of the two swatches (its tool tip).
 QString SwatchDescription(const TMainPanel* Panel);
 
 // Makes every swatch (a TMainPanel that reports presses) a button with a value, a checked state

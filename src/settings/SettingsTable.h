@@ -33,7 +33,8 @@
     X(Int,    LensZoom,               4,          2,         32,        IfChanged)               \
     X(Bool,   LensGrid,               false,      0,         1,         IfChanged)               \
     X(Int,    LensSize,               84,         84,        168,       IfChanged)               \
-    X(Int,    LensReadout,            15,         1,         16777215,  IfChanged)
+    X(Int,    LensReadout,            15,         1,         16777215,  IfChanged)               \
+    X(Bool,   ContrastPanelOpen,      false,      0,         1,         IfChanged)
 // clang-format on
 
 enum class TSettingKind : std::uint8_t { Bool, Color, Format, Int };

@@ -97,33 +97,39 @@ TEST_F(MainFormTest, SwatchesShowTheContrastOfColoursAAndB)
 {
     CreateShown();
     const QRect before = Form->Panel_Colors->geometry();
-    // The tool tips give the contrast; each description starts with the swatch's colour and
-    // whether it is the active one, then the contrast; the active swatch alone is checked.
+    // The tool tips give the contrast; each description starts with the swatch's colour and its
+    // name, whether it is the active one, then the contrast; the active swatch alone is checked.
+    // The names: the CSS keywords, and for #777777 the nearest name of the xkcd survey list by
+    // Euclidean distance in OKLab (Ottosson's published matrices, worked in python3 by hand:
+    // "medium grey", #7D7F7C).
     const auto expectContrast = [this](const char* a, const char* b, const QString& text) {
         for (TMainPanel* swatch : {Form->Panel_ColorA, Form->Panel_ColorB}) {
             const bool isA = swatch == Form->Panel_ColorA;
             const bool active = isA == Form->UsingColorA;
-            const QString want =
-                QLatin1String(isA ? a : b) + (active ? ", the active swatch. " : ", not the active swatch. ") + text;
+            const QString want = QString::fromUtf8(isA ? a : b) +
+                                 (active ? ", the active swatch. " : ", not the active swatch. ") + text;
             EXPECT_EQ(swatch->toolTip(), text) << swatch->objectName().toStdString();
             EXPECT_EQ(Accessible(swatch)->text(QAccessible::Description), want);
             EXPECT_TRUE(Accessible(swatch)->state().checkable);
             EXPECT_EQ(Accessible(swatch)->state().checked, active) << swatch->objectName().toStdString();
         }
     };
-    expectContrast("#FFFFFF", "#FFFFFF", "Contrast A:B 1.00:1 " + kDash + " fails AA"); // both white at start
+    expectContrast("#FFFFFF, white", "#FFFFFF, white",
+                   "Contrast A:B 1.00:1 " + kDash + " fails AA"); // both white at start
 
     CommitRGB(0x77, 0x77, 0x77); // A changes
-    expectContrast("#777777", "#FFFFFF", "Contrast A:B 4.48:1 " + kDash + " AA large text");
+    expectContrast("#777777, \u2248 medium grey", "#FFFFFF, white", "Contrast A:B 4.48:1 " + kDash + " AA large text");
 
     QTest::mousePress(Form->Panel_ColorB, Qt::LeftButton); // B active, still white
-    expectContrast("#777777", "#FFFFFF", "Contrast A:B 4.48:1 " + kDash + " AA large text");
+    expectContrast("#777777, \u2248 medium grey", "#FFFFFF, white", "Contrast A:B 4.48:1 " + kDash + " AA large text");
     CommitRGB(0, 0, 0); // B changes
-    expectContrast("#777777", "#000000", "Contrast A:B 4.69:1 " + kDash + " AA, AAA large text");
+    expectContrast("#777777, \u2248 medium grey", "#000000, black",
+                   "Contrast A:B 4.69:1 " + kDash + " AA, AAA large text");
     QTest::mousePress(Form->Panel_ColorA, Qt::LeftButton);
-    expectContrast("#777777", "#000000", "Contrast A:B 4.69:1 " + kDash + " AA, AAA large text");
+    expectContrast("#777777, \u2248 medium grey", "#000000, black",
+                   "Contrast A:B 4.69:1 " + kDash + " AA, AAA large text");
     CommitRGB(255, 255, 255);
-    expectContrast("#FFFFFF", "#000000", "Contrast A:B 21.00:1 " + kDash + " AAA");
+    expectContrast("#FFFFFF, white", "#000000, black", "Contrast A:B 21.00:1 " + kDash + " AAA");
     EXPECT_EQ(Form->Panel_Colors->geometry(), before);
 }
 
