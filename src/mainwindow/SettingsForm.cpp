@@ -6,7 +6,9 @@
 #include <QKeyEvent>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QToolButton>
 
+#include "mainwindow/SettingsMorePage.h"
 #include "settings/Settings.h"
 #include "util/MyFunctions.h"
 
@@ -51,10 +53,21 @@ TFormSettings::TFormSettings(QWidget* parent)
     CB_WebColorWithHash = MakeControl<QCheckBox>(this, "CB_WebColorWithHash",
                                                  tr("Display HTML color with hash symbol (#)"), 40, 192, 265, 17);
 
+    // The way to the settings beyond this page, last in the tab order.
+    BB_More = new QToolButton(this);
+    BB_More->setObjectName(QStringLiteral("BB_More"));
+    BB_More->setText(QStringLiteral("\u2026"));
+    BB_More->setGeometry(12, 189, 22, 22);
+    BB_More->setFocusPolicy(Qt::StrongFocus);
+    BB_More->setAccessibleName(tr("More…"));
+    BB_More->setAccessibleDescription(tr("The lens of the screen picker and your templates"));
+    BB_More->setToolTip(tr("More…"));
+    connect(BB_More, &QToolButton::clicked, this, [this] { BB_MoreClick(); });
+
     QWidget* const tabOrder[] = {RB_ColorFormat_HTML,         RB_ColorFormat_HTML_Hash,  RB_ColorFormat_Hex_Dollar,
                                  RB_ColorFormat_Hex_ZeroX,    RB_ColorFormat_RGB_Comma,  RB_ColorFormat_HSV_Comma,
                                  RB_ColorFormat_HLS_Comma,    RB_ColorFormat_CMYK_Comma, RB_ColorFormat_RGB_Bracket,
-                                 RB_ColorFormat_RGBA_Bracket, CB_WebColorWithHash};
+                                 RB_ColorFormat_RGBA_Bracket, CB_WebColorWithHash,       BB_More};
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
@@ -170,4 +183,11 @@ void TFormSettings::StoreToSettings()
             break;
         }
     }
+}
+
+void TFormSettings::BB_MoreClick()
+{
+    if (!FMore)
+        FMore = new TFormSettingsMore(this);
+    FMore->exec();
 }

@@ -1,6 +1,7 @@
 // The settings dialog: the clipboard format and whether the HTML code carries "#". Every click
 // stores into the settings at once; there is no OK or Cancel. Enter, Escape and the close box
-// end it alike.
+// end it alike. Beside the described controls, a small "More…" button opens the second settings
+// dialog (SettingsMorePage.h): the lens and the user's templates.
 #pragma once
 
 #include <array>
@@ -13,6 +14,8 @@ class QCheckBox;
 class QGroupBox;
 class QKeyEvent;
 class QRadioButton;
+class QToolButton;
+class TFormSettingsMore;
 
 class TFormSettings : public QDialog {
     Q_OBJECT
@@ -42,11 +45,15 @@ private:
     QRadioButton* RB_ColorFormat_RGB_Bracket;
     QRadioButton* RB_ColorFormat_RGBA_Bracket;
     QCheckBox* CB_WebColorWithHash;
+    // Outside the described layout, in the free corner left of the check box.
+    QToolButton* BB_More;
 
     // The radio buttons in the order in which StoreToSettings looks for the checked one.
     std::array<TFormatButton, 10> FFormatButtons{};
     // True while LoadFromSettings sets the controls: their click handlers then store nothing.
     bool FLoading = false;
+    // The second dialog, made on first use.
+    TFormSettingsMore* FMore = nullptr;
 
     void FormShow();
     bool FormKeyPress(QKeyEvent* event);
@@ -54,6 +61,7 @@ private:
     void CB_WebColorWithHashClick();
     void LoadFromSettings();
     void StoreToSettings();
+    void BB_MoreClick();
 };
 
 extern TFormSettings* FormSettings;
