@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "color/ColorFormats.h"
+#include "mainwindow/ClipboardTemplate.h"
 #include "notations/TemplateEditor.h"
 #include "notations/TemplateStore.h"
 #include "screen/LensOptions.h"
@@ -94,6 +95,14 @@ TFormSettingsMore::TFormSettingsMore(QWidget* Parent)
     Templates = new TTemplateEditor(templatesBox);
     Templates->setObjectName(QStringLiteral("TemplateEditor"));
     templatesLayout->addWidget(Templates);
+    auto* clipboardRow = new QFormLayout;
+    CB_ClipboardTemplate = new QComboBox(templatesBox);
+    CB_ClipboardTemplate->setObjectName(QStringLiteral("CB_ClipboardTemplate"));
+    CB_ClipboardTemplate->setAccessibleName(tr("Template to copy into clipboard"));
+    auto* clipboardLabel = new QLabel(tr("&Copy into clipboard as:"), templatesBox);
+    clipboardLabel->setBuddy(CB_ClipboardTemplate);
+    clipboardRow->addRow(clipboardLabel, CB_ClipboardTemplate);
+    templatesLayout->addLayout(clipboardRow);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lens);
@@ -104,6 +113,7 @@ TFormSettingsMore::TFormSettingsMore(QWidget* Parent)
     connect(CB_LensGrid, &QCheckBox::toggled, this, [this] { StoreLens(); });
     connect(List_LensReadout, &QListWidget::itemChanged, this, &TFormSettingsMore::ReadoutItemChanged);
     connect(Templates, &TTemplateEditor::TemplatesChanged, this, &TFormSettingsMore::SaveTemplateList);
+    connect(CB_ClipboardTemplate, &QComboBox::currentIndexChanged, this, [this] { StoreClipboardTemplate(); });
 }
 
 void TFormSettingsMore::showEvent(QShowEvent* Event)
@@ -129,8 +139,10 @@ void TFormSettingsMore::LoadFromSettings()
         List_LensReadout->item(i)->setCheckState((lines >> i) & 1u ? Qt::Checked : Qt::Unchecked);
     std::vector<TNamedTemplate> templates;
     LoadTemplates(templates);
+    SetUserTemplates(templates);
     Templates->SetTemplates(templates);
     Templates->SetPreviewColor(SelectedColor);
+    FillClipboardTemplates();
     FLoading = false;
 }
 
@@ -167,9 +179,39 @@ void TFormSettingsMore::ReadoutItemChanged(QListWidgetItem* Item)
 
 void TFormSettingsMore::SaveTemplateList()
 {
+    // The copy follows the editor's list at once, saved or not, as the dialog shows it.
+    SetUserTemplates(Templates->Templates());
+    const bool loading = FLoading;
+    FLoading = true;
+    FillClipboardTemplates();
+    FLoading = loading;
+    // A chosen template that was deleted or renamed is chosen no more.
+    if (CB_ClipboardTemplate->currentIndex() == 0)
+        StoreClipboardTemplate();
     try {
         SaveTemplates(Templates->Templates());
     } catch (const std::runtime_error& e) {
         MessageDlgWarning(QString::fromUtf8(e.what()));
     }
+}
+
+void TFormSettingsMore::FillClipboardTemplates()
+{
+    CB_ClipboardTemplate->clear();
+    CB_ClipboardTemplate->addItem(tr("The format chosen on the first page"), QString());
+    int current = 0;
+    for (const TNamedTemplate& t : Templates->Templates()) {
+        const QString name = QString::fromStdString(t.Name);
+        CB_ClipboardTemplate->addItem(name, name);
+        if (t.Name == ClipboardTemplate)
+            current = CB_ClipboardTemplate->count() - 1;
+    }
+    CB_ClipboardTemplate->setCurrentIndex(current);
+}
+
+void TFormSettingsMore::StoreClipboardTemplate()
+{
+    if (FLoading)
+        return;
+    ClipboardTemplate = CB_ClipboardTemplate->currentData().toString().toStdString();
 }

@@ -2,7 +2,9 @@
 // its "More…" button: the screen picker's lens (zoom, pixel grid, size, readout lines) and the
 // user's named templates. Like the first page every change is stored at once (no OK, no Cancel);
 // the lens values go to their settings (written to the INI only while they differ from their
-// defaults), the templates to their file beside the settings at every add, change or delete.
+// defaults), the templates to their file beside the settings at every add, change or delete. A
+// template can be chosen as the automatic copy's format (the setting ClipboardTemplate, empty for
+// the format chosen on the first page).
 #pragma once
 
 #include <QDialog>
@@ -24,6 +26,7 @@ public:
     QComboBox* CB_LensSize;
     QListWidget* List_LensReadout;
     TTemplateEditor* Templates;
+    QComboBox* CB_ClipboardTemplate;
 
 protected:
     void showEvent(QShowEvent* Event) override;
@@ -33,6 +36,9 @@ private:
     void StoreLens();
     void ReadoutItemChanged(QListWidgetItem* Item);
     void SaveTemplateList();
+    // The choice of clipboard template: "none" and the template names, showing ClipboardTemplate.
+    void FillClipboardTemplates();
+    void StoreClipboardTemplate();
 
     // True while LoadFromSettings sets the controls: their handlers then store nothing.
     bool FLoading = false;

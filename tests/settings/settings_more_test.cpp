@@ -5,6 +5,7 @@
 #include <memory>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include "mainwindow/ColorSelection.h"
 #include "mainwindow/SettingsForm.h"
 #include "mainwindow/SettingsMorePage.h"
 #include "notations/TemplateEditor.h"
@@ -242,6 +244,50 @@ TEST_F(SettingsMoreTest, ATemplateThatCannotBeSavedShowsTheWarningWithTheMessage
     });
     ASSERT_EQ(Warnings.size(), 1);
     EXPECT_TRUE(Warnings[0].contains(QFileInfo(TemplatesFileName()).fileName())) << Warnings[0].toStdString();
+}
+
+TEST_F(SettingsMoreTest, AChosenTemplateIsWhatTheAutomaticCopyPlacesIntoTheClipboard)
+{
+    // The hub as the main window wires it: each copy goes to the clipboard.
+    TColorSelection hub;
+    hub.OnCopy = [](const std::string& Text) { QGuiApplication::clipboard()->setText(QString::fromStdString(Text)); };
+    ColorToClipboard = true;
+    const std::string plain = Ini();
+
+    InMorePage([&](TFormSettingsMore& Page) {
+        TTemplateEditor& editor = *Page.Templates;
+        TabTo(editor.Edit_Name);
+        Type(QStringLiteral("flutter"));
+        TabTo(editor.Edit_Template);
+        Type(QStringLiteral("Color.fromRGBO(%r, %g, %b, 1)"));
+        TabTo(editor.BB_Add);
+        Key(Qt::Key_Space);
+        TabTo(Page.CB_ClipboardTemplate);
+        EXPECT_FALSE(Page.CB_ClipboardTemplate->accessibleName().isEmpty());
+        EXPECT_EQ(Page.CB_ClipboardTemplate->currentIndex(), 0);
+        Key(Qt::Key_Down);
+        EXPECT_EQ(ClipboardTemplate, "flutter");
+        EXPECT_TRUE(HasLine("ClipboardTemplate=flutter"));
+    });
+    // 255, 128, 0 is 0x0080FF as a TColor (blue in the high byte).
+    hub.Select(TColor{0x0080FF});
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Color.fromRGBO(255, 128, 0, 1)"));
+    hub.Select(TColor{0x563412});
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Color.fromRGBO(18, 52, 86, 1)"));
+
+    // Deleting the chosen template gives the chosen format back ("HTML with #") and drops the row.
+    InMorePage([&](TFormSettingsMore& Page) {
+        TTemplateEditor& editor = *Page.Templates;
+        EXPECT_EQ(Page.CB_ClipboardTemplate->currentText(), QStringLiteral("flutter"));
+        TabTo(editor.List_Templates);
+        Key(Qt::Key_Home);
+        Key(Qt::Key_Delete);
+        EXPECT_TRUE(editor.Templates().empty());
+    });
+    EXPECT_EQ(ClipboardTemplate, "");
+    EXPECT_EQ(Ini(), plain);
+    hub.Select(TColor{0x0080FF});
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("#FF8000"));
 }
 
 } // namespace

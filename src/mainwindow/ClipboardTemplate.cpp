@@ -1,0 +1,51 @@
+// The automatic copy's templates (see ClipboardTemplate.h).
+#include "mainwindow/ClipboardTemplate.h"
+
+#include "color/ColorTemplate.h"
+#include "notations/TemplateStore.h"
+#include "settings/Settings.h"
+
+namespace {
+struct TCache {
+    bool Loaded = false;
+    std::vector<TNamedTemplate> Templates;
+};
+TCache& Cache()
+{
+    static TCache cache;
+    return cache;
+}
+} // namespace
+
+const std::vector<TNamedTemplate>& UserTemplates()
+{
+    TCache& cache = Cache();
+    if (!cache.Loaded) {
+        cache.Loaded = true;
+        LoadTemplates(cache.Templates);
+    }
+    return cache.Templates;
+}
+
+void SetUserTemplates(const std::vector<TNamedTemplate>& Templates)
+{
+    Cache().Loaded = true;
+    Cache().Templates = Templates;
+}
+
+bool ClipboardTemplateText(TColor Color, const TColorFieldTexts& Fields, std::string& Text)
+{
+    if (ClipboardTemplate.empty())
+        return false;
+    for (const TNamedTemplate& t : UserTemplates()) {
+        if (t.Name != ClipboardTemplate)
+            continue;
+        TColorTemplate parsed;
+        std::string error;
+        if (!ParseColorTemplate(t.Text, parsed, error))
+            return false;
+        Text = FormatColorTemplate(parsed, Color, Fields);
+        return true;
+    }
+    return false;
+}
