@@ -1,6 +1,8 @@
 // The automatic copy's templates (see ClipboardTemplate.h).
 #include "mainwindow/ClipboardTemplate.h"
 
+#include <string_view>
+
 #include "color/ColorTemplate.h"
 #include "notations/TemplateStore.h"
 #include "settings/Settings.h"
@@ -33,12 +35,26 @@ void SetUserTemplates(const std::vector<TNamedTemplate>& Templates)
     Cache().Templates = Templates;
 }
 
+bool IsChosenTemplate(const std::string& Name, const std::string& Chosen)
+{
+    const auto trimmed = [](const std::string& s) {
+        std::size_t first = 0;
+        std::size_t last = s.size();
+        while (first < last && static_cast<unsigned char>(s[first]) <= 0x20)
+            ++first;
+        while (last > first && static_cast<unsigned char>(s[last - 1]) <= 0x20)
+            --last;
+        return std::string_view(s).substr(first, last - first);
+    };
+    return !Chosen.empty() && trimmed(Name) == trimmed(Chosen);
+}
+
 bool ClipboardTemplateText(TColor Color, const TColorFieldTexts& Fields, std::string& Text)
 {
     if (ClipboardTemplate.empty())
         return false;
     for (const TNamedTemplate& t : UserTemplates()) {
-        if (t.Name != ClipboardTemplate)
+        if (!IsChosenTemplate(t.Name, ClipboardTemplate))
             continue;
         TColorTemplate parsed;
         std::string error;

@@ -14,6 +14,10 @@
 const std::vector<TNamedTemplate>& UserTemplates();
 void SetUserTemplates(const std::vector<TNamedTemplate>& Templates);
 
+// Whether the template Name is the one the setting Chosen names. The settings file strips blanks
+// around a value, so names are compared without their leading and trailing blanks.
+bool IsChosenTemplate(const std::string& Name, const std::string& Chosen);
+
 // The text of the template that ClipboardTemplate names, for Color and its field texts; false
 // when the setting is empty or names no template (then the chosen format applies).
 bool ClipboardTemplateText(TColor Color, const TColorFieldTexts& Fields, std::string& Text);

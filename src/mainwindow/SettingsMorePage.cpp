@@ -203,7 +203,7 @@ void TFormSettingsMore::FillClipboardTemplates()
     for (const TNamedTemplate& t : Templates->Templates()) {
         const QString name = QString::fromStdString(t.Name);
         CB_ClipboardTemplate->addItem(name, name);
-        if (t.Name == ClipboardTemplate)
+        if (current == 0 && IsChosenTemplate(t.Name, ClipboardTemplate))
             current = CB_ClipboardTemplate->count() - 1;
     }
     CB_ClipboardTemplate->setCurrentIndex(current);

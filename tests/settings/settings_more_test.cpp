@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include "mainwindow/ClipboardTemplate.h"
 #include "mainwindow/ColorSelection.h"
 #include "mainwindow/SettingsForm.h"
 #include "mainwindow/SettingsMorePage.h"
@@ -274,6 +275,24 @@ TEST_F(SettingsMoreTest, AChosenTemplateIsWhatTheAutomaticCopyPlacesIntoTheClipb
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Color.fromRGBO(255, 128, 0, 1)"));
     hub.Select(TColor{0x563412});
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Color.fromRGBO(18, 52, 86, 1)"));
+
+    // The settings file strips the blanks around a value: a name with blanks around it is still
+    // found after the file was read back.
+    {
+        const TSettingsValues saved = CurrentSettingsValues();
+        SetUserTemplates({{" spaced ", "%r/%g/%b"}});
+        ClipboardTemplate = " spaced ";
+        TSettingsValues read;
+        DecodeSettings(Ini(), read);
+        EXPECT_EQ(read.ClipboardTemplate, "spaced");
+        ClipboardTemplate = read.ClipboardTemplate;
+        hub.Select(TColor{0x0080FF});
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("255/128/0"));
+        ApplySettingsValues(saved);
+        std::vector<TNamedTemplate> onFile;
+        ASSERT_TRUE(LoadTemplates(onFile));
+        SetUserTemplates(onFile);
+    }
 
     // Deleting the chosen template gives the chosen format back ("HTML with #") and drops the row.
     InMorePage([&](TFormSettingsMore& Page) {
