@@ -1,6 +1,6 @@
 // The settings dialog: the clipboard format and whether the HTML code carries "#". Every click
 // stores into the settings at once; there is no OK or Cancel. Enter, Escape and the close box
-// end it alike. Beside the described controls, a small "More…" button opens the second settings
+// end it alike. Beside the fixed controls, a small "More…" button opens the second settings
 // dialog (SettingsMorePage.h): the lens and the user's templates.
 #pragma once
 
@@ -45,7 +45,7 @@ private:
     QRadioButton* RB_ColorFormat_RGB_Bracket;
     QRadioButton* RB_ColorFormat_RGBA_Bracket;
     QCheckBox* CB_WebColorWithHash;
-    // Outside the described layout, in the free corner left of the check box.
+    // Outside the fixed layout, in the free corner left of the check box.
     QToolButton* BB_More;
 
     // The radio buttons in the order in which StoreToSettings looks for the checked one.
