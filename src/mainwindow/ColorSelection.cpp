@@ -2,6 +2,7 @@
 // the field groups, their revert and step.
 #include "mainwindow/ColorSelection.h"
 
+#include "mainwindow/ClipboardTemplate.h"
 #include "settings/Settings.h"
 
 TColor TColorSelection::Selected() const { return SelectedColor; }
@@ -116,4 +117,11 @@ bool TColorSelection::Step(const std::string& Text, bool Up, std::string& Steppe
 
 void TColorSelection::UpdateWebHexHash() { FTexts.WebHex = SetHTMLHash(FTexts.WebHex, WebColorWithHash); }
 
-std::string TColorSelection::ClipboardCopyText() const { return ClipboardText(ColorToClipboardFormat, FTexts); }
+std::string TColorSelection::ClipboardCopyText() const
+{
+    // A template chosen as the clipboard format (beyond the ten) wins while it exists.
+    std::string text;
+    if (ClipboardTemplateText(SelectedColor, FTexts, text))
+        return text;
+    return ClipboardText(ColorToClipboardFormat, FTexts);
+}

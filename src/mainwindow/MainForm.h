@@ -135,6 +135,8 @@ public:
     TContrastPanel* ContrastPanel() const;
     TPaletteWindow* ShowPaletteWindow();
     TContrastPanel* ShowContrastWindow();
+    // The settings beyond the described dialog (the lens, the user's templates), made on first use.
+    void ShowMoreSettings();
     // Adds a colour to the palettes window's current palette (the window is made if need be).
     void AddToPalette(TColor Color);
 

@@ -1,8 +1,9 @@
 // The main window's wiring to the rooms that sit outside its layout: the palettes window, the
-// contrast window and the user's named templates. Rules: nothing here changes the window's layout,
-// tab order or texts; each room is made on first use (never at start, so that the start stays as
-// it is), reached from the swatch menu and a window-wide shortcut, and every colour that comes back
-// from a room goes through the selection hub as a recent colour does.
+// contrast window, the user's named templates and the settings beyond the settings dialog.
+// Rules: nothing here changes the window's layout, tab order or texts; each room is made on first
+// use (never at start, so that the start stays as it is), reached from the swatch menu (and the
+// windows by a window-wide shortcut), and every colour that comes back from a room goes through
+// the selection hub as a recent colour does.
 #include "mainwindow/MainForm.h"
 
 #include <functional>
@@ -20,6 +21,7 @@
 
 #include "color/ColorTemplate.h"
 #include "contrast/ContrastPanel.h"
+#include "mainwindow/SettingsMorePage.h"
 #include "notations/TemplateStore.h"
 #include "palette/PaletteStore.h"
 #include "palette/PaletteWindow.h"
@@ -203,4 +205,15 @@ void TFormMain::AddRoomMenuItems(QMenu* Menu, TMainPanel* Swatch, const TColorFi
     contrast->setObjectName(QStringLiteral("MI_Contrast"));
     contrast->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
     connect(contrast, &QAction::triggered, this, [this] { ShowContrastWindow(); });
+    QAction* more = Menu->addAction(QStringLiteral("More Settings\u2026"));
+    more->setObjectName(QStringLiteral("MI_MoreSettings"));
+    connect(more, &QAction::triggered, this, [this] { ShowMoreSettings(); });
+}
+
+void TFormMain::ShowMoreSettings()
+{
+    auto* page = findChild<TFormSettingsMore*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!page)
+        page = new TFormSettingsMore(this);
+    page->exec();
 }

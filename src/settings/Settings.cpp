@@ -46,6 +46,9 @@
     TSettingType<TSettingKind::Kind>::Type Name = TSettingsValues{}.Name;
 TINTORA_SETTINGS(TINTORA_SETTING_DEFINE)
 #undef TINTORA_SETTING_DEFINE
+#define TINTORA_TEXT_SETTING_DEFINE(Name) std::string Name;
+TINTORA_TEXT_SETTINGS(TINTORA_TEXT_SETTING_DEFINE)
+#undef TINTORA_TEXT_SETTING_DEFINE
 
 namespace {
 
@@ -421,6 +424,9 @@ TSettingsValues CurrentSettingsValues()
 #define TINTORA_SETTING_GET(Kind, Name, Default, Min, Max, Written) v.Name = ::Name;
     TINTORA_SETTINGS(TINTORA_SETTING_GET)
 #undef TINTORA_SETTING_GET
+#define TINTORA_TEXT_SETTING_GET(Name) v.Name = ::Name;
+    TINTORA_TEXT_SETTINGS(TINTORA_TEXT_SETTING_GET)
+#undef TINTORA_TEXT_SETTING_GET
     return v;
 }
 
@@ -429,6 +435,9 @@ void ApplySettingsValues(const TSettingsValues& v)
 #define TINTORA_SETTING_SET(Kind, Name, Default, Min, Max, Written) ::Name = v.Name;
     TINTORA_SETTINGS(TINTORA_SETTING_SET)
 #undef TINTORA_SETTING_SET
+#define TINTORA_TEXT_SETTING_SET(Name) ::Name = v.Name;
+    TINTORA_TEXT_SETTINGS(TINTORA_TEXT_SETTING_SET)
+#undef TINTORA_TEXT_SETTING_SET
 }
 
 void LoadSettingsFile()

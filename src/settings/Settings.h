@@ -16,6 +16,9 @@
     extern TSettingType<TSettingKind::Kind>::Type Name;
 TINTORA_SETTINGS(TINTORA_SETTING_GLOBAL)
 #undef TINTORA_SETTING_GLOBAL
+#define TINTORA_TEXT_SETTING_GLOBAL(Name) extern std::string Name;
+TINTORA_TEXT_SETTINGS(TINTORA_TEXT_SETTING_GLOBAL)
+#undef TINTORA_TEXT_SETTING_GLOBAL
 
 // The settings file of this run, chosen once by SettingsFileNameFor for the running executable.
 QString GetSettingsFileName();

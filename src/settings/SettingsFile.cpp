@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -173,12 +174,40 @@ bool TryReadInteger(std::u32string_view value, std::int32_t& result)
 
 std::string EncodeSettings(const TSettingsValues& Values)
 {
-    return EncodeSettingsWith<TSettingsValues>(SettingsRows, Values);
+    std::string bytes = EncodeSettingsWith<TSettingsValues>(SettingsRows, Values);
+    // The text settings go before the closing empty line, each only while it is not empty.
+    bytes.resize(bytes.size() - 2);
+    const auto append = [&bytes](std::string_view Key, const std::string& Text) {
+        if (Text.empty())
+            return;
+        bytes += Key;
+        bytes += '=';
+        bytes += Text;
+        bytes += "\r\n";
+    };
+#define TINTORA_TEXT_SETTING_WRITE(Name) append(#Name, Values.Name);
+    TINTORA_TEXT_SETTINGS(TINTORA_TEXT_SETTING_WRITE)
+#undef TINTORA_TEXT_SETTING_WRITE
+    bytes += "\r\n";
+    return bytes;
 }
 
 void DecodeSettings(std::string_view Bytes, TSettingsValues& Values)
 {
     DecodeSettingsWith<TSettingsValues>(SettingsRows, Bytes, Values);
+#define TINTORA_TEXT_SETTING_KEY(Name) #Name,
+    static constexpr std::string_view textKeys[] = {TINTORA_TEXT_SETTINGS(TINTORA_TEXT_SETTING_KEY)};
+#undef TINTORA_TEXT_SETTING_KEY
+#define TINTORA_TEXT_SETTING_MEMBER_PTR(Name) &TSettingsValues::Name,
+    static constexpr std::string TSettingsValues::*textMembers[] = {
+        TINTORA_TEXT_SETTINGS(TINTORA_TEXT_SETTING_MEMBER_PTR)};
+#undef TINTORA_TEXT_SETTING_MEMBER_PTR
+    ReadTextSettingLines(
+        Bytes, textKeys,
+        [](void* c, std::size_t k, const std::string& Text) {
+            static_cast<TSettingsValues*>(c)->*textMembers[k] = Text;
+        },
+        &Values);
 }
 
 void AppendSettingLine(std::string& Bytes, std::string_view Key, std::int32_t Value)
@@ -206,8 +235,11 @@ bool FitSettingValue(TSettingKind Kind, std::int32_t Min, std::int32_t Max, std:
     return false;
 }
 
-void ReadSettingLines(std::string_view Bytes, std::span<const std::string_view> Keys,
-                      void (*Store)(void* Context, std::size_t Key, std::int32_t Value), void* Context)
+namespace {
+// Calls Visit(k, value) for the first occurrence in Bytes of each key Keys[k], with its stripped
+// value, by the reading rules of SettingsFile.h.
+void VisitSettingLines(std::string_view Bytes, std::span<const std::string_view> Keys,
+                       const std::function<void(std::size_t, std::u32string_view)>& Visit)
 {
     const bool cut = Bytes.size() > SettingsReadLimit;
     if (cut)
@@ -247,11 +279,50 @@ void ReadSettingLines(std::string_view Bytes, std::span<const std::string_view> 
                 continue;
             if (!seen[k]) {
                 seen[k] = true;
-                std::int32_t v = 0;
-                if (TryReadInteger(Strip(line.substr(eq + 1)), v))
-                    Store(Context, k, v);
+                Visit(k, Strip(line.substr(eq + 1)));
             }
             break;
         }
     }
+}
+
+void AppendUtf8(std::string& Out, char32_t C)
+{
+    if (C < 0x80) {
+        Out.push_back(static_cast<char>(C));
+    } else if (C < 0x800) {
+        Out.push_back(static_cast<char>(0xC0 | (C >> 6)));
+        Out.push_back(static_cast<char>(0x80 | (C & 0x3F)));
+    } else if (C < 0x10000) {
+        Out.push_back(static_cast<char>(0xE0 | (C >> 12)));
+        Out.push_back(static_cast<char>(0x80 | ((C >> 6) & 0x3F)));
+        Out.push_back(static_cast<char>(0x80 | (C & 0x3F)));
+    } else {
+        Out.push_back(static_cast<char>(0xF0 | (C >> 18)));
+        Out.push_back(static_cast<char>(0x80 | ((C >> 12) & 0x3F)));
+        Out.push_back(static_cast<char>(0x80 | ((C >> 6) & 0x3F)));
+        Out.push_back(static_cast<char>(0x80 | (C & 0x3F)));
+    }
+}
+} // namespace
+
+void ReadSettingLines(std::string_view Bytes, std::span<const std::string_view> Keys,
+                      void (*Store)(void* Context, std::size_t Key, std::int32_t Value), void* Context)
+{
+    VisitSettingLines(Bytes, Keys, [&](std::size_t k, std::u32string_view value) {
+        std::int32_t v = 0;
+        if (TryReadInteger(value, v))
+            Store(Context, k, v);
+    });
+}
+
+void ReadTextSettingLines(std::string_view Bytes, std::span<const std::string_view> Keys,
+                          void (*Store)(void* Context, std::size_t Key, const std::string& Text), void* Context)
+{
+    VisitSettingLines(Bytes, Keys, [&](std::size_t k, std::u32string_view value) {
+        std::string text;
+        for (const char32_t c : value)
+            AppendUtf8(text, c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) ? ReplacementChar : c);
+        Store(Context, k, text);
+    });
 }

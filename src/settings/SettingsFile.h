@@ -62,6 +62,10 @@ inline constexpr std::string_view SettingsFileHead = "\xEF\xBB\xBF[General]\r\n"
 // as an integer (by the rules above).
 void ReadSettingLines(std::string_view Bytes, std::span<const std::string_view> Keys,
                       void (*Store)(void* Context, std::size_t Key, std::int32_t Value), void* Context);
+// Calls Store(k, text) for the first occurrence in Bytes of each key Keys[k], with its stripped
+// value in UTF-8 (characters that cannot be told read as U+FFFD).
+void ReadTextSettingLines(std::string_view Bytes, std::span<const std::string_view> Keys,
+                          void (*Store)(void* Context, std::size_t Key, const std::string& Text), void* Context);
 
 // Value as its kind keeps it (booleans 0 or 1, a format its low eight bits); false when it lies
 // outside the row's range and so leaves its setting unchanged.

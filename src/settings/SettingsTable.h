@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "color/ColorFormats.h"
@@ -35,6 +36,12 @@
     X(Int,    LensSize,               84,         84,        168,       IfChanged)               \
     X(Int,    LensReadout,            15,         1,         16777215,  IfChanged)               \
     X(Bool,   ContrastPanelOpen,      false,      0,         1,         IfChanged)
+
+// The settings whose value is a text (UTF-8), one X(Name) each, all added later: written after
+// the rows above as "Name=text" only while the text is not empty (their default); read as the
+// text after the first "=", stripped like every value. A text holds no line break.
+#define TINTORA_TEXT_SETTINGS(X)                                                                \
+    X(ClipboardTemplate)
 // clang-format on
 
 enum class TSettingKind : std::uint8_t { Bool, Color, Format, Int };
@@ -87,6 +94,9 @@ template <class Record> struct TSettingRow {
 // The program's settings, with their defaults.
 struct TSettingsValues {
     TINTORA_SETTINGS(TINTORA_SETTING_MEMBER)
+#define TINTORA_TEXT_SETTING_MEMBER(Name) std::string Name;
+    TINTORA_TEXT_SETTINGS(TINTORA_TEXT_SETTING_MEMBER)
+#undef TINTORA_TEXT_SETTING_MEMBER
 
     friend bool operator==(const TSettingsValues&, const TSettingsValues&) = default;
 };

@@ -89,6 +89,7 @@ TEST_F(MainFormRoomsTest, MenuEntriesAndShortcutsOpenTheRoomsOnFirstUseOnly)
     EXPECT_EQ(Item(menu, "MI_Palettes")->text(), QStringLiteral("Palettes\u2026"));
     EXPECT_EQ(Item(menu, "MI_Contrast")->text(), QStringLiteral("Contrast\u2026"));
     EXPECT_EQ(Item(menu, "MI_AddToPalette")->text(), QStringLiteral("Add to palette"));
+    EXPECT_EQ(Item(menu, "MI_MoreSettings")->text(), QStringLiteral("More Settings\u2026"));
     // The described entries keep their places at the top.
     EXPECT_EQ(menu->actions().at(0)->menu()->objectName(), QStringLiteral("MI_CopyAs"));
     EXPECT_EQ(menu->actions().at(1)->menu()->objectName(), QStringLiteral("MI_RecentColors"));

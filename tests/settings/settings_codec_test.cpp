@@ -508,3 +508,38 @@ TEST(SettingsAddedRow, IsReadWithinItsRangeAndOldAndNewFilesReadEachOther)
     EXPECT_EQ(Decode(EncodeExtended(changed)), expected);
     EXPECT_EQ(DecodeExtended(EncodeExtended(changed)).ExtraLevel, 8);
 }
+
+// The text settings (the automatic copy's template name): absent from a file while empty,
+// written after the integer rows when set, read back as written, also beyond ASCII; read from a
+// UTF-16 file too, and stripped like every value.
+TEST(SettingsTextRow, IsWrittenOnlyWhenSetAndRoundTrips)
+{
+    TSettingsValues v;
+    const std::string plain = EncodeSettings(v);
+    EXPECT_EQ(plain.find("ClipboardTemplate"), std::string::npos);
+
+    const std::string names[] = {"flutter", "vec3 = shader", "Farbe \xC3\xA4\xE2\x82\xAC", "a=b=c"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        v.ClipboardTemplate = name;
+        const std::string bytes = EncodeSettings(v);
+        // The plain file with one line more before the closing empty line.
+        EXPECT_EQ(bytes, plain.substr(0, plain.size() - 2) + "ClipboardTemplate=" + name + "\r\n\r\n");
+        TSettingsValues back;
+        DecodeSettings(bytes, back);
+        EXPECT_EQ(back, v);
+    }
+    v.ClipboardTemplate.clear();
+    EXPECT_EQ(EncodeSettings(v), plain);
+
+    // "[General]\r\n  clipboardtemplate =  Flutter  \r\n" in UTF-16 little-endian, written by hand.
+    const std::string ascii = "[General]\r\n  clipboardtemplate =  Flutter  \r\n";
+    std::string utf16 = "\xFF\xFE";
+    for (char c : ascii) {
+        utf16.push_back(c);
+        utf16.push_back('\0');
+    }
+    TSettingsValues read;
+    DecodeSettings(utf16, read);
+    EXPECT_EQ(read.ClipboardTemplate, "Flutter");
+}
