@@ -4,14 +4,15 @@ Run by app_accessibility.sh after atspi_walk.py, on the same program and buses, 
 python3 (python3-pyatspi). The shell script opens each window with its shortcut before a step:
   contrast  the "Contrast" window is in the application's tree; its panel's description carries
             the pair as the swatches show it and the WCAG 2 ratio, which is computed here from the
-            WCAG 2.x definitions (relative luminance of sRGB, (L1 + 0.05) / (L2 + 0.05)) and cut,
-            never rounded up, to two decimals; "Swap A and B" found by name and pressed through
-            the action interface swaps the pair in the description and on the swatches
+            WCAG 2.x definitions (relative luminance of sRGB, (L1 + 0.05) / (L2 + 0.05)), shown to
+            two decimals and never rounded up onto a level's boundary it misses; it follows a
+            change of swatch B to a pair just under 3:1, with the levels it reaches; "Swap A and B"
+            found by name and pressed through the action interface swaps the pair in the
+            description and on the swatches
   palettes  the "Palettes" window is in the tree and lists the colours of the palette file the
             script prepared, each found by its name "name, #RRGGBB"
 Usage: atspi_windows.py contrast | atspi_windows.py palettes NAME,#RRGGBB ...
 """
-import math
 import re
 import sys
 import time
@@ -81,9 +82,23 @@ def luminance(html):
 def ratio_text(a, b):
     la, lb = luminance(a), luminance(b)
     ratio = (max(la, lb) + 0.05) / (min(la, lb) + 0.05)
-    # Cut to hundredths (the 1e-9 keeps an exact 4.5 from becoming 4.49 through the binary fraction).
-    hundredths = math.floor(ratio * 100 + 1e-9)
+    # Two decimals, to the nearest, but never rounded up onto a level's boundary (3, 4.5, 7) that
+    # the exact ratio misses: 2.9999:1 shows as 2.99:1, so the figure never reads as a pass.
+    hundredths = round(ratio * 100)
+    for boundary in (300, 450, 700):
+        if hundredths >= boundary and ratio < boundary / 100:
+            hundredths = boundary - 1
+            break
     return f"{hundredths // 100}.{hundredths % 100:02d}:1"
+
+
+def levels_text(a, b):
+    # WCAG 2 success criteria 1.4.3, 1.4.6 and 1.4.11, met when the exact ratio reaches them.
+    la, lb = luminance(a), luminance(b)
+    ratio = (max(la, lb) + 0.05) / (min(la, lb) + 0.05)
+    checks = (("AA normal text", 4.5), ("AA large text", 3), ("AAA normal text", 7), ("AAA large text", 4.5),
+              ("non-text (3:1)", 3))
+    return "; ".join(f"{name}: {'pass' if ratio >= need else 'fail'}" for name, need in checks)
 
 
 app = wait_for(find_app, 30, "Tintora did not appear on the accessibility bus")
@@ -112,7 +127,7 @@ if sys.argv[1:2] == ["contrast"]:
     panel = wait_for(find_panel, 10, "the contrast window holds no described 'Contrast' panel")
 
     def expect_pair(a, b):
-        want = f"A {a}, B {b}. WCAG contrast {ratio_text(a, b)}:"
+        want = f"A {a}, B {b}. WCAG contrast {ratio_text(a, b)}: {levels_text(a, b)}."
         wait_for(lambda: panel.description.startswith(want), 5,
                  lambda: f"the contrast description is {panel.description!r}, expected it to start with {want!r}")
         print(f"contrast: {want}")
@@ -120,6 +135,22 @@ if sys.argv[1:2] == ["contrast"]:
     a, b = swatch_colour("Color A"), swatch_colour("Color B")
     if a == b:
         fail(f"both swatches are {a}: the swap would not show")
+    expect_pair(a, b)
+    # The panel follows the swatches while it is open: the active swatch (B after the walk, white)
+    # darkened to 49 % value, #7D7D7D (0.49 x 255 = 124.95, rounded), whose ratio to green #00FF00
+    # is 2.99986:1 (worked here: (0.7152 + 0.05) / (0.20507 + 0.05)): to the nearest it would be
+    # 3.00:1, a pass for large text that the pair misses; it must show as 2.99:1.
+    down = find(main, "Spectrum field value", pyatspi.ROLE_SLIDER)
+    if down is None:
+        fail("no slider 'Spectrum field value' in the main window")
+    down.queryValue().currentValue = 49.0
+    wait_for(lambda: swatch_colour("Color B") != b, 5, "setting the value slider did not change swatch B")
+    if (swatch_colour("Color A"), swatch_colour("Color B")) != ("#00FF00", "#7D7D7D"):
+        fail(f"the boundary pair is {swatch_colour('Color A')} and {swatch_colour('Color B')},"
+             " expected #00FF00 and #7D7D7D")
+    if ratio_text("#00FF00", "#7D7D7D") != "2.99:1":
+        fail("the expected figure for #00FF00 on #7D7D7D is " + ratio_text("#00FF00", "#7D7D7D"))
+    a, b = swatch_colour("Color A"), swatch_colour("Color B")
     expect_pair(a, b)
     swap = find(window, "Swap A and B", pyatspi.ROLE_PUSH_BUTTON)
     if swap is None:
