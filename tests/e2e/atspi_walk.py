@@ -3,8 +3,8 @@
 Run by app_accessibility.sh with Debian's python3 (python3-pyatspi) on the accessibility bus of
 a private D-Bus session. Steps, each failing with a message:
   names     every editable field, button, check box, radio button and slider is named, once
-  swatches  each swatch's description starts with its colour and whether it is the active
-            one, then the contrast of colours A and B; the active swatch alone is checked
+  swatches  each swatch's description starts with its colour, the colour's name and whether it
+            is the active one, then the contrast of colours A and B; the active swatch alone is checked
   values    the spectrum sliders carry the colour; setting one changes the colour, and the
             change is announced as value-change events
   active    swatch B pressed through the action interface becomes the checked one, and both
@@ -105,8 +105,12 @@ swatch_a = by_name(window, "Color A")
 swatch_b = by_name(window, "Color B")
 
 
+# The CSS Color 4 keywords of the colours used here (exact names, so no "\u2248 " before them).
+CSS_NAMES = {"#FFFFFF": "white", "#00FF00": "lime"}
+
+
 def swatch_description(colour, active, contrast):
-    return f"{colour}, {'the' if active else 'not the'} active swatch. Contrast A:B {contrast}"
+    return f"{colour}, {CSS_NAMES[colour]}, {'the' if active else 'not the'} active swatch. Contrast A:B {contrast}"
 
 
 def expect_swatches(a, b, a_active, contrast):
