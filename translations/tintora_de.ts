@@ -30,6 +30,13 @@
     </message>
 </context>
 <context>
+    <name>QObject</name>
+    <message>
+        <source>The clipboard format</source>
+        <translation>Das Format der Zwischenablage</translation>
+    </message>
+</context>
+<context>
     <name>Settings</name>
     <message>
         <source>Cannot create file</source>
@@ -100,6 +107,65 @@
     <message>
         <source>Display HTML color with hash symbol (#)</source>
         <translation>HTML-Farbe mit Rautezeichen (#) anzeigen</translation>
+    </message>
+</context>
+<context>
+    <name>TFormSettingsMore</name>
+    <message>
+        <source>More Settings</source>
+        <translation>Weitere Einstellungen</translation>
+    </message>
+    <message>
+        <source>Screen picker lens</source>
+        <translation>Lupe der Bildschirmauswahl</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Vergrößerung</translation>
+    </message>
+    <message>
+        <source>&amp;Zoom:</source>
+        <translation>Ver&amp;größerung:</translation>
+    </message>
+    <message>
+        <source>Pixel &amp;grid</source>
+        <translation>Pixel&amp;raster</translation>
+    </message>
+    <message>
+        <source>Pixel grid</source>
+        <translation>Pixelraster</translation>
+    </message>
+    <message>
+        <source>Lens size</source>
+        <translation>Lupenbreite</translation>
+    </message>
+    <message>
+        <source>Lens &amp;size:</source>
+        <translation>Lupen&amp;breite:</translation>
+    </message>
+    <message>
+        <source>Readout lines</source>
+        <translation>Anzeigezeilen</translation>
+    </message>
+    <message>
+        <source>&amp;Readout lines:</source>
+        <translation>&amp;Anzeigezeilen:</translation>
+    </message>
+    <message>
+        <source>Templates</source>
+        <translation>Vorlagen</translation>
+    </message>
+    <message>
+        <source>Template to copy into clipboard</source>
+        <translation>Vorlage für die Zwischenablage</translation>
+    </message>
+    <message>
+        <source>&amp;Copy into clipboard as:</source>
+        <translation>In die Zwischenablage &amp;kopieren als:</translation>
+    </message>
+    <message>
+        <source>The format chosen on the first page</source>
+        <translation>Das auf der ersten Seite gewählte Format</translation>
     </message>
 </context>
 <context>

@@ -30,6 +30,13 @@
     </message>
 </context>
 <context>
+    <name>QObject</name>
+    <message>
+        <source>The clipboard format</source>
+        <translation>El formato del portapapeles</translation>
+    </message>
+</context>
+<context>
     <name>Settings</name>
     <message>
         <source>Cannot create file</source>
@@ -100,6 +107,65 @@
     <message>
         <source>Display HTML color with hash symbol (#)</source>
         <translation>Mostrar color HTML con almohadilla (#)</translation>
+    </message>
+</context>
+<context>
+    <name>TFormSettingsMore</name>
+    <message>
+        <source>More Settings</source>
+        <translation>Más ajustes</translation>
+    </message>
+    <message>
+        <source>Screen picker lens</source>
+        <translation>Lupa del selector de pantalla</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Aumento</translation>
+    </message>
+    <message>
+        <source>&amp;Zoom:</source>
+        <translation>A&amp;umento:</translation>
+    </message>
+    <message>
+        <source>Pixel &amp;grid</source>
+        <translation>&amp;Rejilla de píxeles</translation>
+    </message>
+    <message>
+        <source>Pixel grid</source>
+        <translation>Rejilla de píxeles</translation>
+    </message>
+    <message>
+        <source>Lens size</source>
+        <translation>Tamaño de la lupa</translation>
+    </message>
+    <message>
+        <source>Lens &amp;size:</source>
+        <translation>&amp;Tamaño de la lupa:</translation>
+    </message>
+    <message>
+        <source>Readout lines</source>
+        <translation>Líneas mostradas</translation>
+    </message>
+    <message>
+        <source>&amp;Readout lines:</source>
+        <translation>&amp;Líneas mostradas:</translation>
+    </message>
+    <message>
+        <source>Templates</source>
+        <translation>Plantillas</translation>
+    </message>
+    <message>
+        <source>Template to copy into clipboard</source>
+        <translation>Plantilla para copiar al portapapeles</translation>
+    </message>
+    <message>
+        <source>&amp;Copy into clipboard as:</source>
+        <translation>C&amp;opiar al portapapeles como:</translation>
+    </message>
+    <message>
+        <source>The format chosen on the first page</source>
+        <translation>El formato elegido en la primera página</translation>
     </message>
 </context>
 <context>

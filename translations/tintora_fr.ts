@@ -30,6 +30,13 @@
     </message>
 </context>
 <context>
+    <name>QObject</name>
+    <message>
+        <source>The clipboard format</source>
+        <translation>Le format du presse-papiers</translation>
+    </message>
+</context>
+<context>
     <name>Settings</name>
     <message>
         <source>Cannot create file</source>
@@ -100,6 +107,65 @@
     <message>
         <source>Display HTML color with hash symbol (#)</source>
         <translation>Couleur HTML affichée avec dièse (#)</translation>
+    </message>
+</context>
+<context>
+    <name>TFormSettingsMore</name>
+    <message>
+        <source>More Settings</source>
+        <translation>Autres réglages</translation>
+    </message>
+    <message>
+        <source>Screen picker lens</source>
+        <translation>Loupe de la pipette d’écran</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Grossissement</translation>
+    </message>
+    <message>
+        <source>&amp;Zoom:</source>
+        <translation>&amp;Grossissement :</translation>
+    </message>
+    <message>
+        <source>Pixel &amp;grid</source>
+        <translation>G&amp;rille de pixels</translation>
+    </message>
+    <message>
+        <source>Pixel grid</source>
+        <translation>Grille de pixels</translation>
+    </message>
+    <message>
+        <source>Lens size</source>
+        <translation>Taille de la loupe</translation>
+    </message>
+    <message>
+        <source>Lens &amp;size:</source>
+        <translation>&amp;Taille de la loupe :</translation>
+    </message>
+    <message>
+        <source>Readout lines</source>
+        <translation>Lignes affichées</translation>
+    </message>
+    <message>
+        <source>&amp;Readout lines:</source>
+        <translation>&amp;Lignes affichées :</translation>
+    </message>
+    <message>
+        <source>Templates</source>
+        <translation>Modèles</translation>
+    </message>
+    <message>
+        <source>Template to copy into clipboard</source>
+        <translation>Modèle à copier dans le presse-papiers</translation>
+    </message>
+    <message>
+        <source>&amp;Copy into clipboard as:</source>
+        <translation>&amp;Copier dans le presse-papiers comme :</translation>
+    </message>
+    <message>
+        <source>The format chosen on the first page</source>
+        <translation>Le format choisi sur la première page</translation>
     </message>
 </context>
 <context>
