@@ -62,8 +62,10 @@ step "package" ctest_run build package -L package
 unit_build() {  # unit_build <dir> <cmake args...>
   local dir=$1; shift
   cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINTORA_BENCH=OFF "$@" >/dev/null || return 1
+  # The unit tests that are programs of the build (a test that runs a script has no target).
   local targets
-  targets=$(ctest --test-dir "$dir" -N -L unit | sed -n 's/^ *Test *#[0-9]*: //p')
+  targets=$(comm -12 <(ctest --test-dir "$dir" -N -L unit | sed -n 's/^ *Test *#[0-9]*: //p' | sort) \
+                     <(ninja -C "$dir" -t targets all | sed -n 's/^\([^:]*\): phony$/\1/p' | sort))
   cmake --build "$dir" -j "$jobs" --target tintora $targets
 }
 for backend in X11 WAYLAND; do
