@@ -33,33 +33,6 @@ picker_shown() {  # true while a window of this program covers the whole screen
   done
   return 1
 }
-# True while another client holds the keyboard grab (the picker, once it is on the screen).
-keyboard_grabbed() {
-  python3 - <<'PY'
-import ctypes, sys
-x = ctypes.CDLL("libX11.so.6")
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x.XDefaultRootWindow.restype = ctypes.c_ulong
-x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-x.XGrabKeyboard.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
-x.XUngrabKeyboard.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-x.XCloseDisplay.argtypes = [ctypes.c_void_p]
-d = x.XOpenDisplay(None)
-if not d:
-    sys.exit(2)
-result = x.XGrabKeyboard(d, x.XDefaultRootWindow(d), 0, 1, 1, 0)
-if result == 0:
-    x.XUngrabKeyboard(d, 0)
-x.XCloseDisplay(d)
-sys.exit(0 if result == 1 else 1)
-PY
-}
-wait_for() {  # wait_for DESCRIPTION COMMAND...: polls for up to 10 s
-  local what=$1; shift
-  for _ in $(seq 200); do "$@" && return 0; sleep 0.05; done
-  e2e_fail "$what"
-}
 
 # pick X Y [KEYS] -- ARGS...: "tintora --pick --format rgb ARGS" with Enter at (X, Y), after
 # KEYS (xdotool key names, or "none"); sets RC, OUT and ERR.

@@ -53,11 +53,6 @@ picker_shown() {  # true while a visible window of this program covers the whole
   return 1
 }
 
-wait_for() {  # wait_for DESCRIPTION COMMAND...: polls for up to 10 s
-  local what=$1; shift
-  for _ in $(seq 200); do "$@" && return 0; sleep 0.05; done
-  e2e_fail "$what (scale $SCALE)"
-}
 picker_hidden() { ! picker_shown; }
 
 start_app() {  # start_app HIDE_ON_PICK
